@@ -1,0 +1,22 @@
+// The personal data mode: AK data files summarised as rows of PILOT.TXT.
+#ifndef TORVIK_PERSONAL_PERSONAL_DATA_H_
+#define TORVIK_PERSONAL_PERSONAL_DATA_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace torvik {
+
+// Writes one row per data file named in the command text to PILOT.TXT and the console, then the
+// empty line and "WRITE PERSONAL DATA TO 'PILOT.TXT'".
+void WritePersonalData(std::string command_text);
+
+// The 76-byte row of one data file; a and d are passed but not shown.
+std::string FormatPersonalRow(std::string_view owner, std::string_view pilot,
+                              std::string_view knight, int16_t W, int16_t F, int16_t D, int16_t a,
+                              int16_t d, int16_t e, int32_t G, int16_t bounty);
+
+}  // namespace torvik
+
+#endif  // TORVIK_PERSONAL_PERSONAL_DATA_H_

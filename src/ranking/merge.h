@@ -1,0 +1,19 @@
+// Merging one ranking row from a log into the table.
+#ifndef TORVIK_RANKING_MERGE_H_
+#define TORVIK_RANKING_MERGE_H_
+
+#include <string_view>
+
+#include "ranking/ranking_row.h"
+#include "ranking/ranking_table.h"
+
+namespace torvik {
+
+// Finds the row's pilot (or owner, when its pilot column is blank) in the table; replaces the
+// first matching entry when the row is newer, showing the old and the new row on the console, or
+// appends a new entry silently when nothing matches.
+void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout);
+
+}  // namespace torvik
+
+#endif  // TORVIK_RANKING_MERGE_H_

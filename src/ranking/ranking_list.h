@@ -1,0 +1,36 @@
+// The ranking list file: reading it into the table, formatting a row, writing the list anew.
+#ifndef TORVIK_RANKING_RANKING_LIST_H_
+#define TORVIK_RANKING_RANKING_LIST_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ranking/pilot_record.h"
+#include "ranking/ranking_table.h"
+
+namespace torvik {
+
+// The list's separator and header lines.
+inline constexpr std::string_view kListSeparator =
+    "+---+--------------+----------------+----------------+----------+-----+----+";
+
+// Reads the list file into the (empty) table on channel 2 and gives the list date. An empty file
+// gives an empty table and date 0. Run-time failures are raised with line() set to the line of the
+// file at which they happened (for an end of file met while skipping, the number of lines + 1); the
+// channel is closed in every case. A row line of another length than 76 or 79 bytes ends the run
+// with the beep and "ランキング元データの異常です".
+int32_t ReadRankingList(const std::string& name, RankingTable& table);
+
+// The 76-byte row of the record (rank column "死 " for a dead entry, else three spaces); the bounty
+// is evaluated anew.
+std::string FormatRankingRow(const PilotRecord& record);
+
+// Clears the screen and writes the list anew (atomically, through OpenReplacement), echoing every
+// line on the console. The date is the newest log date in automatic mode, else the system date.
+void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,
+                      int32_t newest_log_date);
+
+}  // namespace torvik
+
+#endif  // TORVIK_RANKING_RANKING_LIST_H_

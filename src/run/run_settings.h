@@ -1,0 +1,21 @@
+// The run settings: fixed by start-up, only read afterwards.
+#ifndef TORVIK_RUN_RUN_SETTINGS_H_
+#define TORVIK_RUN_RUN_SETTINGS_H_
+
+#include <string>
+#include <string_view>
+
+namespace torvik {
+
+inline constexpr std::string_view kVersionString = "TORVIK.EXE Ver.2.20";
+
+struct RunSettings {
+  bool automatic = false;     // "-A" or "/A" seen
+  std::string log_pattern;    // the pattern of the log search
+  std::string log_directory;  // put in front of each found log name
+  std::string list_file_name;
+};
+
+}  // namespace torvik
+
+#endif  // TORVIK_RUN_RUN_SETTINGS_H_

@@ -1,0 +1,71 @@
+// The console: one model of an 80-column, 25-row screen with a cursor, shown either on a terminal
+// (ANSI sequences, colours, hidden cursor) or as a plain transcript (one LF-ended line per screen
+// row, in its final state). Column arithmetic is in Shift-JIS bytes whatever the output encoding.
+//
+// The free functions below act on the console of the run, set up once by StartConsole. Until then
+// (and in tests that install none) a transcript console writing to standard output is used.
+#ifndef TORVIK_SERVICES_CONSOLE_H_
+#define TORVIK_SERVICES_CONSOLE_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace torvik {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+inline constexpr bool kLineEnd = true;
+inline constexpr bool kNoLineEnd = false;
+
+// Where the console's bytes go and where its keys come from.
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+  // Takes bytes that are ready to be shown (already encoded, escape sequences included). The
+  // console buffers before calling this; a device may drop bytes it cannot deliver.
+  virtual void Write(std::string_view bytes) = 0;
+  // Makes sure everything written so far has left the process.
+  virtual void Flush() {}
+  // The waiting key as text ("" when none); never waits.
+  virtual std::string PollKey() = 0;
+};
+
+struct ConsoleSettings {
+  bool terminal = false;  // terminal mode (escape sequences) or transcript mode
+  bool utf8 = false;      // convert Shift-JIS to UTF-8 on the way out
+  bool colour = true;     // send colour sequences (terminal mode only; false under NO_COLOR)
+};
+
+// Installs the console of the run. Replaces any earlier one (without finishing it).
+void StartConsole(const ConsoleSettings& settings, std::unique_ptr<ConsoleDevice> device);
+
+// The end of the run: in terminal mode the colour reset, the cursor shown again and a line end
+// when anything stands on the current row (only when the console has sent an escape sequence or
+// printed anything during the run); in transcript mode the row that holds anything is emitted.
+// Then everything is flushed. Safe to call more than once.
+void FinishConsole();
+
+// The operations of the console services.
+void ClearScreen();
+// Colour 0-31; any other number fails with 5 "Illegal function call".
+void SetColour(int colour);
+// Cursor to (row, column) of the screen; a row outside 1-25 or a column outside 1-80 fails with 5.
+void MoveCursor(int row, int column);
+// As above; visibility 0 hides the cursor, 1 shows it.
+void MoveCursor(int row, int column, int visibility);
+int CursorRow();
+int CursorColumn();
+void TabTo(int column);
+void PrintText(std::string_view text, bool line_end);
+void Beep();
+std::string PollKey();
+
+// Flushes the console's buffered output (terminal mode flushes itself at least every 100 ms while
+// the tool prints, and before any wait).
+void FlushConsole();
+
+}  // namespace torvik
+
+#endif  // TORVIK_SERVICES_CONSOLE_H_

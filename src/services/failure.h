@@ -1,0 +1,96 @@
+// Run-time failures and the tool's own stops.
+//
+// A run-time failure is a numbered failure of the services, the text and number operations, the
+// table growth or the formula arithmetic. It is raised as a RunFailure and ends the run with the
+// failure report and exit status 255, unless the update run's trap around the reading of the
+// ranking list catches it. The tool's own stops (the end of a mode, the usage text, ESC, a message
+// after the beep) are raised as RunEnd and end the run with exit status 0; nothing catches them but
+// the entry. Both end the run by unwinding, never by exit(), so every file is closed on the way.
+#ifndef TORVIK_SERVICES_FAILURE_H_
+#define TORVIK_SERVICES_FAILURE_H_
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace torvik {
+
+// The failure numbers the tool can meet.
+enum FailureNumber : int {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kSubscriptOutOfRange = 9,
+  kDivisionByZero = 11,
+  kOutOfStringSpace = 14,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadFileName = 64,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// The failure's text from the table of failures ("Overflow", "File not found", ...); an unknown
+// number gives "Unprintable error".
+std::string_view FailureText(int number);
+
+class RunFailure : public std::exception {
+ public:
+  // `operation` names the operation that failed (OpenInput, ReadLine, EvaluateBounty, ...); `file`
+  // is the file name as the tool holds it, or "" when no file is involved; `hint` is a short
+  // remark shown after the file name, such as "(set TORVIK_DRIVE_A)".
+  RunFailure(int number, std::string operation, std::string file = {}, std::string hint = {});
+
+  int number() const { return number_; }
+  const std::string& operation() const { return operation_; }
+  const std::string& file() const { return file_; }
+  const std::string& hint() const { return hint_; }
+  std::string_view text() const { return FailureText(number_); }
+
+  // The line of a file at which the failure happened (counted from 1), 0 when none. Set by the
+  // readers that count lines (the ranking list reader).
+  int line() const { return line_; }
+  void set_line(int line) { line_ = line; }
+
+  // The operation may be renamed by an enclosing operation that reports failures under its own
+  // name (EvaluateBounty for the conversions inside it).
+  void set_operation(std::string operation) { operation_ = std::move(operation); }
+
+  const char* what() const noexcept override { return what_.c_str(); }
+
+ private:
+  int number_;
+  std::string operation_;
+  std::string file_;
+  std::string hint_;
+  int line_ = 0;
+  std::string what_;
+};
+
+// The report line of platform section 1, without line ends: the failure's text,
+// " in module TORVIK   at ", the operation, and " " + file (+ " " + hint) where a file is involved.
+std::string FailureReportLine(const RunFailure& failure);
+
+// Raises the run-time failure.
+[[noreturn]] void Fail(int number, std::string operation, std::string file = {},
+                       std::string hint = {});
+
+// One of the tool's own stops: the run ends with every file closed and exit status 0.
+class RunEnd {
+ public:
+  explicit RunEnd(int status = 0) : status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+// Ends the run by the tool's own stop (exit status 0).
+[[noreturn]] void EndRun();
+
+}  // namespace torvik
+
+#endif  // TORVIK_SERVICES_FAILURE_H_

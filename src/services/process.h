@@ -1,0 +1,45 @@
+// The process services: the command line, the environment, the system date, the start and the end
+// of the process (standard descriptors, signals, locale, console mode, keyboard mode) and the
+// failure report.
+#ifndef TORVIK_SERVICES_PROCESS_H_
+#define TORVIK_SERVICES_PROCESS_H_
+
+#include <string>
+#include <string_view>
+
+#include "services/failure.h"
+
+namespace torvik {
+
+// Prepares the process for a run: descriptors 0-2 opened on /dev/null when closed, SIGPIPE and
+// SIGXFSZ ignored, the locale read (setlocale(LC_CTYPE, "")), the console mode chosen (terminal
+// when standard output is a terminal and TERM is set, not empty and not "dumb"), the keyboard set
+// up, and handlers for SIGINT, SIGTERM, SIGHUP (end at once: terminal restored, a pending list
+// replacement removed, exit 128 + signal), SIGTSTP and SIGCONT. Keeps argc/argv for CommandLine.
+void StartProcess(int argc, char** argv);
+
+// A function the signal handlers call before the process ends (async-signal-safe): start-up sets
+// it to the file services' DiscardReplacementOnSignal, so a signal never leaves a temporary file.
+void SetSignalCleanup(void (*cleanup)() noexcept);
+
+// Restores what StartProcess changed on the terminal (colour, cursor, keyboard mode); finishes the
+// console. Safe to call more than once.
+void FinishProcess();
+
+// The program's arguments joined by single blanks, leading blanks removed, one-byte a-z upper-cased
+// (double-byte characters left as they are).
+std::string CommandLine();
+
+// The value of the environment variable, or "". A name that is "" or holds a blank or "=" fails
+// with 5 "Illegal function call". Names are matched exactly.
+std::string GetEnv(std::string_view name);
+
+// Today's local date as ten characters: YYYY-MM-DD.
+std::string SystemDate();
+
+// Shows the failure report on the console: a line end, the report line, a line end.
+void ReportFailure(const RunFailure& failure);
+
+}  // namespace torvik
+
+#endif  // TORVIK_SERVICES_PROCESS_H_
