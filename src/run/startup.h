@@ -1,25 +1,15 @@
-// Start-up: the banner, the command text, the usage text, and the choice of mode.
+// Start-up: the banner, the command text and the choice of mode, and the one path by which every
+// run ends.
 #ifndef TORVIK_RUN_STARTUP_H_
 #define TORVIK_RUN_STARTUP_H_
-
-#include <string>
-
-#include "run/run_settings.h"
 
 namespace torvik {
 
 // The whole run of the tool: prepares the process, runs start-up and the chosen mode, and ends
-// every way the run can end (own stop, run-time failure) through one path that closes every file
-// and restores the terminal. Gives the exit status.
+// every way the run can end (own stop, run-time failure, memory exhausted) through one path that
+// closes every file and restores the terminal. Gives the exit status: 0 after a normal end or an
+// own stop, 255 after a run-time failure.
 int RunTorvik(int argc, char** argv);
-
-// Prints the usage text and ends the run.
-[[noreturn]] void ShowUsage();
-
-// Splits the command text into the run settings; too many words end the run with the beep and
-// "パラメータが多すぎます". The log directory is returned as taken (a single blank when the
-// pattern word has no directory part); start-up trims it afterwards.
-RunSettings SplitCommandWords(std::string command_text);
 
 }  // namespace torvik
 

@@ -1,0 +1,71 @@
+// The ranking update run.
+#include "run/update_run.h"
+
+#include <string>
+
+#include "logs/log_scan.h"
+#include "logs/log_selection.h"
+#include "ranking/ordering.h"
+#include "ranking/ranking_list.h"
+#include "ranking/ranking_table.h"
+#include "services/console.h"
+#include "services/failure.h"
+#include "services/files.h"
+#include "text/number_text.h"
+
+namespace torvik {
+
+namespace {
+
+// ランキング元データの異常です
+constexpr std::string_view kListDataFault =
+    "\x83\x89\x83\x93\x83L\x83\x93\x83O\x8C\xB3\x83" "f\x81[\x83^\x82\xCC\x88\xD9\x8F\xED\x82\xC5"
+    "\x82\xB7";
+
+// A list that does not exist yet (the first run) reads as an empty table.
+bool IsMissingList(const RunFailure& failure) {
+  return failure.line() == 0 &&
+         (failure.number() == kFileNotFound || failure.number() == kPathNotFound);
+}
+
+// A list that cannot be read whole is never rewritten: the run stops here, naming the failure, the
+// file and the line, and the list stays as it is.
+[[noreturn]] void StopOnUnreadableList(const RunFailure& failure, const std::string& name) {
+  Beep();
+  PrintText(kListDataFault, kLineEnd);
+  std::string detail(failure.text());
+  detail += ": ";
+  detail += name;
+  if (failure.line() > 0) {
+    detail += " line ";
+    detail += TrimmedNumber(failure.line());
+  }
+  PrintText(detail, kLineEnd);
+  EndRun();
+}
+
+}  // namespace
+
+void RunUpdate(const RunSettings& settings) {
+  RankingTable table;
+  int32_t list_date = 0;
+  // The only trap for run-time failures: the reading of the list.
+  try {
+    list_date = ReadRankingList(settings.list_file_name, table);
+  } catch (const RunFailure& failure) {
+    CloseFile(kListChannel);
+    if (!IsMissingList(failure)) StopOnUnreadableList(failure, settings.list_file_name);
+    table = RankingTable();
+    list_date = 0;
+  }
+
+  const LogSelection selection =
+      SelectLogFiles(settings.log_pattern, settings.automatic, list_date);
+  ScanLogFiles(selection.names, settings.log_directory, table);
+  SortRankingTable(table);
+  WriteRankingList(settings.list_file_name, table, settings.automatic,
+                   selection.newest_log_date);
+  EndRun();
+}
+
+}  // namespace torvik
