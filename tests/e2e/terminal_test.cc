@@ -1,0 +1,85 @@
+// The binary in a real terminal: colours, the hidden cursor, the keyboard.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/pty_run.h"
+#include "support/temp_dir.h"
+
+namespace torvik::testing {
+namespace {
+
+TEST(TerminalTest, UsageTextShowsColoursAndGivesTheCursorBack) {
+  TempDir dir;
+  const PtyResult result = RunTorvikOnPty({.arguments = {}, .working_directory = dir.path()});
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  const std::string& out = result.output;
+  // The screen is cleared and the cursor hidden before the banner.
+  const std::size_t clear = out.find("\x1b[H\x1b[2J");
+  const std::size_t hide = out.find("\x1b[?25l");
+  const std::size_t version = out.find("\x1b[36mTORVIK.EXE Ver.2.20");
+  ASSERT_NE(clear, std::string::npos) << out;
+  ASSERT_NE(hide, std::string::npos) << out;
+  ASSERT_NE(version, std::string::npos) << out;
+  EXPECT_LT(clear, version);
+  EXPECT_LT(hide, version);
+  EXPECT_NE(out.find("\x1b[37m"), std::string::npos);
+  // The labels are yellow, the text beside them white.
+  EXPECT_NE(out.find("\x1b[33mUSAGE:\x1b[37mTORVIK [/A] [TargetFilename] [RankingFilename]"),
+            std::string::npos)
+      << out;
+  // The end: colour reset, cursor shown, and the prompt on a line of its own.
+  const std::size_t reset = out.rfind("\x1b[0m");
+  const std::size_t show = out.rfind("\x1b[?25h");
+  ASSERT_NE(reset, std::string::npos);
+  ASSERT_NE(show, std::string::npos);
+  EXPECT_GT(show, version);
+  EXPECT_EQ(out.substr(out.size() - 1), "\n");
+}
+
+TEST(TerminalTest, NoColorSendsNoColourSequence) {
+  TempDir dir;
+  const PtyResult result = RunTorvikOnPty(
+      {.arguments = {}, .working_directory = dir.path(), .environment = {{"NO_COLOR", "1"}}});
+  ASSERT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output.find("m\x1b"), std::string::npos);
+  for (const char* code : {"\x1b[36m", "\x1b[33m", "\x1b[37m", "\x1b[0m"}) {
+    EXPECT_EQ(result.output.find(code), std::string::npos) << code;
+  }
+  EXPECT_NE(result.output.find("\x1b[?25h"), std::string::npos);
+}
+
+// A log long enough that the scan polls the keyboard many times. The keys are typed before the
+// tool starts, so they wait for the first poll and the test does not race the scan.
+std::string LongLog() {
+  std::string log;
+  const std::string line(200, 'x');
+  while (log.size() < 64 * 1024) log += line + "\r\n";
+  return log;
+}
+
+TEST(TerminalTest, EscStopsTheScanAndLeavesTheListUnchanged) {
+  TempDir dir;
+  dir.Write("930816.LOG", LongLog());
+  const PtyResult result = RunTorvikOnPty({.arguments = {"*.LOG"},
+                                           .working_directory = dir.path(),
+                                           .type_after = "",
+                                           .keys = "\x1b"});
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_FALSE(dir.Exists("TORVIK.LST"));
+  EXPECT_NE(result.output.rfind("\x1b[?25h"), std::string::npos);
+}
+
+TEST(TerminalTest, ACursorKeyDoesNotStopTheScan) {
+  TempDir dir;
+  dir.Write("930816.LOG", LongLog());
+  const PtyResult result = RunTorvikOnPty({.arguments = {"*.LOG"},
+                                           .working_directory = dir.path(),
+                                           .type_after = "",
+                                           .keys = "\x1b[A"});
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_TRUE(dir.Exists("TORVIK.LST"));
+}
+
+}  // namespace
+}  // namespace torvik::testing

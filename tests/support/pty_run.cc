@@ -1,0 +1,75 @@
+#include "support/pty_run.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace torvik::testing {
+
+PtyResult RunTorvikOnPty(const PtyRun& run) {
+  std::vector<std::string> env_strings;
+  const char* path = getenv("PATH");
+  env_strings.push_back(std::string("PATH=") + (path ? path : "/usr/bin:/bin"));
+  std::map<std::string, std::string> environment = {{"TERM", "xterm"}, {"LC_ALL", "C"}};
+  for (const auto& [name, value] : run.environment) environment[name] = value;
+  for (const auto& [name, value] : environment) env_strings.push_back(name + "=" + value);
+
+  std::string binary = TORVIK_BINARY;
+  std::vector<std::string> args = run.arguments;
+  std::vector<char*> argv{binary.data()};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& entry : env_strings) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) throw std::runtime_error("forkpty failed");
+  if (child == 0) {
+    if (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) _exit(126);
+    execve(binary.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+
+  PtyResult result;
+  bool typed = run.keys.empty();
+  const auto deadline = std::chrono::steady_clock::now() + run.timeout;
+  for (;;) {
+    if (!typed && result.output.find(run.type_after) != std::string::npos) {
+      if (write(master, run.keys.data(), run.keys.size()) < 0) break;
+      typed = true;
+    }
+    struct pollfd fd {master, POLLIN, 0};
+    const int ready = poll(&fd, 1, 20);
+    if (ready > 0) {
+      char buffer[4096];
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) break;  // EIO once the child has gone and the output is drained
+      result.output.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      close(master);
+      result.exit_status = -1;
+      return result;
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+}  // namespace torvik::testing

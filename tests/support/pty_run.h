@@ -1,0 +1,32 @@
+// Running the built torvik binary on a pseudo-terminal, as in a user's terminal.
+#ifndef TORVIK_TESTS_SUPPORT_PTY_RUN_H_
+#define TORVIK_TESTS_SUPPORT_PTY_RUN_H_
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace torvik::testing {
+
+struct PtyRun {
+  std::vector<std::string> arguments;
+  std::string working_directory;
+  std::map<std::string, std::string> environment;  // added to PATH, TERM=xterm, LC_ALL=C
+  // Bytes typed at the terminal once the output so far contains `after` ("" types at once).
+  std::string type_after;
+  std::string keys;
+  std::chrono::milliseconds timeout{10000};
+};
+
+struct PtyResult {
+  int exit_status = -1;  // 128 + signal when killed by one; -1 when it timed out
+  std::string output;    // every byte the terminal received
+};
+
+PtyResult RunTorvikOnPty(const PtyRun& run);
+
+}  // namespace torvik::testing
+
+#endif  // TORVIK_TESTS_SUPPORT_PTY_RUN_H_
