@@ -11,7 +11,7 @@
 namespace torvik {
 
 // The name fitted into exactly n bytes: trailing blanks removed, made half-width when too long,
-// cut by whole characters when still too long, filled with spaces.
+// cut by whole characters when still too long, filled with spaces. n < 0 fails with 5.
 Text FitColumns(std::string_view text, int n);
 
 // Copies the first min(length, field size) bytes of text into the field and fills the rest with
@@ -22,7 +22,7 @@ void StoreFixedField(std::string_view text, std::span<char> field);
 Text NumberToText(int32_t n);
 // NumberToText without the leading blank.
 Text TrimmedNumber(int32_t n);
-// The last n bytes of eight spaces followed by NumberToText(number).
+// The last n bytes of eight spaces followed by NumberToText(number); n < 0 fails with 5.
 Text RightAlignNumber(int32_t number, int n);
 // TrimmedNumber in full-width characters (１２, －３).
 Text FullWidthNumber(int32_t n);

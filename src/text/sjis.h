@@ -9,6 +9,7 @@
 #ifndef TORVIK_TEXT_SJIS_H_
 #define TORVIK_TEXT_SJIS_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ inline constexpr int kMaxTextLength = 32767;
 inline constexpr std::string_view kFullWidthSpace = "\x81\x40";
 
 bool IsLeadByte(unsigned char byte);
+
+// Bytes (1 or 2) of the character that begins at byte index i (from 0) of the text: 2 for a lead
+// byte with a byte after it, 1 for any other byte and for a lone lead byte. i must lie in the text.
+int CharBytesAt(std::string_view text, std::size_t i);
 
 // Byte operations.
 int ByteLength(std::string_view text);
@@ -45,13 +50,14 @@ Text JoinTexts(std::string_view a, std::string_view b);
 // Number of characters; a lone lead byte at the end is not counted.
 int CharLength(std::string_view text);
 // At most count characters from character start (a lone lead byte counts as a character here);
-// start 0 fails with 5.
+// start < 1 or count < 0 fails with 5.
 Text CharMid(std::string_view text, int start, int count);
 // Character position of the first occurrence (compared only at character starts), 0 if none.
 int CharFind(std::string_view text, std::string_view pattern);
 // As CharFind, but 0 when the position exceeds the CharLength of the text.
 int CharFindBounded(std::string_view text, std::string_view pattern);
-// Position in the whole text of the first occurrence at or after character start, 0 if none.
+// Position in the whole text of the first occurrence at or after character start, 0 if none (a
+// match that is a lone lead byte at the end does not count); start < 1 fails with 5.
 int CharFindFrom(int start, std::string_view text, std::string_view pattern);
 // Entry number (from 1) of the character in a list of two-byte entries, 0 if none or if the
 // first byte-wise occurrence straddles two entries.

@@ -9,12 +9,15 @@
 
 namespace torvik {
 
+// The half-width byte of the double-byte character lead, trail; 0 when it has none.
+unsigned char HalfWidthByte(unsigned char lead, unsigned char trail);
+
 // Each convertible double-byte character replaced by its half-width byte.
 Text FullToHalf(std::string_view text);
 // Each convertible one-byte character replaced by its double-byte form.
 Text HalfToFull(std::string_view text);
 // The narrowing used to fit names: voiced kana become two half-width characters, every other
-// character goes through FullToHalf.
+// character goes through FullToHalf (a lone lead byte at the end stays as it is).
 Text ToHalfWidth(std::string_view text);
 
 }  // namespace torvik

@@ -1,0 +1,123 @@
+// Fitting names into fixed columns, and the text form of numbers.
+#include "text/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "services/failure.h"
+#include "text/width.h"
+
+namespace torvik {
+
+namespace {
+
+// Only this many bytes after the leading blanks are looked at when reading a number.
+constexpr std::size_t kNumberWindow = 128;
+
+Text PadWithSpaces(Text text, int n) {
+  text.append(static_cast<std::size_t>(n) - text.size(), ' ');
+  return text;
+}
+
+// The decimal digits of the magnitude of n.
+Text MagnitudeDigits(int32_t n) {
+  int64_t magnitude = n < 0 ? -static_cast<int64_t>(n) : n;
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
+  return Text(digits, result.ptr);
+}
+
+// The next character of a number text as a one-byte value (a double-byte character by its
+// half-width form), advancing pos; -1 at the end or for a character without a half-width form.
+int NextNumberChar(std::string_view window, std::size_t& pos) {
+  if (pos >= window.size()) return -1;
+  int size = CharBytesAt(window, pos);
+  unsigned char first = static_cast<unsigned char>(window[pos]);
+  pos += size;
+  if (size == 1) return first;
+  unsigned char half = HalfWidthByte(first, static_cast<unsigned char>(window[pos - 1]));
+  return half != 0 ? half : -1;
+}
+
+bool IsNumberBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\n'; }
+
+// Nearest integer, exact halves to the even one; NaN and infinities stay as they are.
+double RoundHalfToEven(double x) {
+  double below = std::floor(x);
+  double fraction = x - below;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) return below + 1.0;
+  return below;
+}
+
+template <typename Int>
+Int RoundToInt(double x, const char* operation) {
+  double rounded = RoundHalfToEven(x);
+  if (!(rounded >= std::numeric_limits<Int>::min() && rounded <= std::numeric_limits<Int>::max())) {
+    Fail(kOverflow, operation);
+  }
+  return static_cast<Int>(rounded);
+}
+
+}  // namespace
+
+Text FitColumns(std::string_view text, int n) {
+  if (n < 0) Fail(kIllegalFunctionCall, "FitColumns");
+  const std::size_t width = static_cast<std::size_t>(n);
+  Text trimmed = TrimRight(text);
+  if (trimmed.size() <= width) return PadWithSpaces(std::move(trimmed), n);
+  Text half = ToHalfWidth(trimmed);
+  if (half.size() <= width) return PadWithSpaces(std::move(half), n);
+  // Cut by whole characters; half is longer than n, so the walk stays inside it.
+  std::size_t end = 0;
+  while (end < width) end += CharBytesAt(half, end);
+  if (end > width) end -= 2;  // a double-byte character straddles column n: drop it
+  half.resize(end);
+  return PadWithSpaces(std::move(half), n);
+}
+
+void StoreFixedField(std::string_view text, std::span<char> field) {
+  std::size_t copied = std::min(text.size(), field.size());
+  std::copy_n(text.begin(), copied, field.begin());
+  std::fill(field.begin() + copied, field.end(), ' ');
+}
+
+Text NumberToText(int32_t n) { return (n < 0 ? "-" : " ") + MagnitudeDigits(n); }
+
+Text TrimmedNumber(int32_t n) { return n < 0 ? "-" + MagnitudeDigits(n) : MagnitudeDigits(n); }
+
+Text RightAlignNumber(int32_t number, int n) {
+  if (n < 0) Fail(kIllegalFunctionCall, "RightAlignNumber");
+  Text padded = "        " + NumberToText(number);
+  return padded.substr(padded.size() - std::min(padded.size(), static_cast<std::size_t>(n)));
+}
+
+Text FullWidthNumber(int32_t n) { return HalfToFull(TrimmedNumber(n)); }
+
+double TextToNumber(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsNumberBlank(text[start])) ++start;
+  std::string_view window = text.substr(start, kNumberWindow);
+  std::size_t pos = 0;
+  int c = NextNumberChar(window, pos);
+  bool negative = c == '-';
+  if (c == '+' || c == '-') c = NextNumberChar(window, pos);
+  // Checked at every digit, so that no run of digits can wrap.
+  const int64_t limit = negative ? int64_t{2147483648} : int64_t{2147483647};
+  int64_t magnitude = 0;
+  for (; c >= '0' && c <= '9'; c = NextNumberChar(window, pos)) {
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > limit) Fail(kOverflow, "TextToNumber");
+  }
+  return static_cast<double>(negative ? -magnitude : magnitude);  // -0 reads as 0
+}
+
+int16_t RoundToInt16(double x) { return RoundToInt<int16_t>(x, "RoundToInt16"); }
+
+int32_t RoundToInt32(double x) { return RoundToInt<int32_t>(x, "RoundToInt32"); }
+
+}  // namespace torvik
