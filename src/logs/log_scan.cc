@@ -1,0 +1,92 @@
+// Scanning the selected logs with a progress line per file, merging every ranking row.
+#include "logs/log_scan.h"
+
+#include <string_view>
+
+#include "ranking/merge.h"
+#include "ranking/ranking_row.h"
+#include "services/console.h"
+#include "services/failure.h"
+#include "services/files.h"
+#include "text/number_text.h"
+#include "text/sjis.h"
+
+namespace torvik {
+
+namespace {
+
+constexpr int32_t kBytesPerKB = 1024;
+constexpr int kFigureColumns = 4;  // the position and size fields
+constexpr int kShownNameBytes = 12;
+constexpr std::string_view kEscapeKey = "\x1b";
+// ･･････(  (six half-width middle dots)
+constexpr std::string_view kHeadDots = "\xA5\xA5\xA5\xA5\xA5\xA5(";
+
+// The head of a progress line up to the position field: "( 3/12) 930815.LOG･･････(".
+Text ProgressHead(int i, int n, const std::string& name) {
+  const Text count = TrimmedNumber(n);
+  const Text counter = TrimmedNumber(i);
+  Text head = "(";
+  head += Spaces(ByteLength(count) - ByteLength(counter));
+  head += counter;
+  head += "/";
+  head += count;
+  head += ") ";
+  head += TrimRight(LeftBytes(name, kShownNameBytes));
+  head += kHeadDots;
+  return head;
+}
+
+// Prints the head and the empty position field with the size; gives the position field's column.
+int PrintProgressHead(const Text& head, int32_t size) {
+  PrintText(head, kNoLineEnd);
+  const int position_column = CursorColumn();
+  PrintText("    /" + RightAlignNumber(size, kFigureColumns) + "KB)", kNoLineEnd);
+  return position_column;
+}
+
+void ShowFigure(int position_column, int32_t figure) {
+  MoveCursor(CursorRow(), position_column);
+  PrintText(RightAlignNumber(figure, kFigureColumns), kNoLineEnd);
+}
+
+// One log: every line read, the position field redrawn (and the keyboard polled) only when the
+// KB position grows, every ranking row merged. A head is printed whenever a new screen line has
+// begun (the first line, or after the merge has shown a replaced entry).
+void ScanLogFile(int i, int n, const std::string& name, const std::string& log_directory,
+                 RankingTable& table) {
+  OpenInput(log_directory + name, kLogChannel);
+  const int32_t size = FileLength(kLogChannel) / kBytesPerKB;
+  const Text head = ProgressHead(i, n, name);
+  int32_t shown = 0;
+  int position_column = 0;  // 0 until the head has been printed
+  while (!AtEnd(kLogChannel)) {
+    const std::string line = ReadLine(kLogChannel);
+    const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
+    if (position_column == 0 || CursorColumn() == 1) {
+      position_column = PrintProgressHead(head, size);
+    }
+    if (shown < position) {
+      if (PollKey() == kEscapeKey) EndRun();
+      ShowFigure(position_column, position);
+      shown = position;
+    }
+    const RowLayout layout = ClassifyRankingRow(line);
+    if (layout != RowLayout::kNone) MergeLogRow(table, line, layout);
+  }
+  // A log without a line still gets its whole progress line.
+  if (position_column == 0) position_column = PrintProgressHead(head, size);
+  ShowFigure(position_column, size);
+  CloseFile(kLogChannel);
+  PrintText("", kLineEnd);
+}
+
+}  // namespace
+
+void ScanLogFiles(const std::vector<std::string>& names, const std::string& log_directory,
+                  RankingTable& table) {
+  const int n = static_cast<int>(names.size());
+  for (int i = 1; i <= n; ++i) ScanLogFile(i, n, names[i - 1], log_directory, table);
+}
+
+}  // namespace torvik

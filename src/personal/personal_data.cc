@@ -1,0 +1,120 @@
+// The personal data mode: AK data files summarised as rows of PILOT.TXT.
+#include "personal/personal_data.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "formula/bounty_formula.h"
+#include "services/console.h"
+#include "services/files.h"
+#include "text/number_text.h"
+#include "text/sjis.h"
+
+namespace torvik {
+
+namespace {
+
+constexpr std::string_view kPersonalFile = "PILOT.TXT";
+constexpr std::string_view kWrittenMessage = "WRITE PERSONAL DATA TO 'PILOT.TXT'";
+// The lines between the last number field and the knight's name.
+constexpr int kSkippedLines = 44;
+
+// What the row of one data file is made of.
+struct PersonalData {
+  std::string owner;
+  std::string pilot;
+  std::string knight;
+  int32_t G = 0;
+  int16_t a = 0, d = 0, e = 0, W = 0, F = 0, D = 0;
+};
+
+// Leaves the channel at the first byte of the first line that is not empty (a line of blanks is
+// not empty). A file of empty lines only ends with 62.
+void PassOverEmptyLines(int channel) {
+  int32_t position;
+  do {
+    position = ReadPosition(channel);
+  } while (ReadLine(channel).empty());
+  SetReadPosition(channel, position);
+}
+
+// G is the sum of the first two fields, wrapping around in 32 bits.
+int32_t ReadCredit(int channel) {
+  const auto first = static_cast<uint32_t>(ReadLong(channel));
+  const auto second = static_cast<uint32_t>(ReadLong(channel));
+  return static_cast<int32_t>(first + second);
+}
+
+PersonalData ReadDataFile(const std::string& name) {
+  OpenInput(name, kLogChannel);
+  PassOverEmptyLines(kLogChannel);
+  PersonalData data;
+  data.G = ReadCredit(kLogChannel);
+  data.owner = ReadText(kLogChannel);
+  ReadText(kLogChannel);
+  ReadInteger(kLogChannel);
+  data.pilot = ReadText(kLogChannel);
+  ReadInteger(kLogChannel);
+  ReadText(kLogChannel);
+  data.a = ReadInteger(kLogChannel);
+  data.d = ReadInteger(kLogChannel);
+  data.e = ReadInteger(kLogChannel);
+  data.W = ReadInteger(kLogChannel);
+  data.F = ReadInteger(kLogChannel);
+  data.D = ReadInteger(kLogChannel);
+  for (int line = 0; line < kSkippedLines; ++line) ReadLine(kLogChannel);
+  data.knight = ReadText(kLogChannel);
+  CloseFile(kLogChannel);
+  return data;
+}
+
+std::string PersonalRow(const std::string& name) {
+  const PersonalData data = ReadDataFile(name);
+  const int16_t bounty =
+      EvaluateBounty(data.G, data.F, data.W, data.D, data.a, data.d, data.e);
+  return FormatPersonalRow(data.owner, data.pilot, data.knight, data.W, data.F, data.D, data.a,
+                           data.d, data.e, data.G, bounty);
+}
+
+// Takes the first name off the command text: up to the first half-width space, the blanks after
+// it dropped.
+std::string TakeName(std::string& command_text) {
+  const int p = ByteFind(command_text, " ");
+  if (p == 0) return std::exchange(command_text, std::string());
+  std::string name = command_text.substr(0, p - 1);
+  command_text = TrimLeft(std::string_view(command_text).substr(p - 1));
+  return name;
+}
+
+}  // namespace
+
+void WritePersonalData(std::string command_text) {
+  OpenOutput(std::string(kPersonalFile), kListChannel);
+  while (!command_text.empty()) {
+    const std::string row = PersonalRow(TakeName(command_text));
+    WriteText(kListChannel, row, kLineEnd);
+    PrintText(row, kLineEnd);
+  }
+  PrintText("", kLineEnd);
+  PrintText(kWrittenMessage, kLineEnd);
+  CloseFile(kListChannel);
+}
+
+std::string FormatPersonalRow(std::string_view owner, std::string_view pilot,
+                              std::string_view knight, int16_t W, int16_t F, int16_t D,
+                              int16_t /*a*/, int16_t /*d*/, int16_t e, int32_t G,
+                              int16_t bounty) {
+  std::string row = "|   |";
+  row += FitColumns(owner, 14) + "|";
+  row += FitColumns(pilot, 16) + "|";
+  row += FitColumns(knight, 16) + "|";
+  row += RightAlignNumber(F, 3) + RightAlignNumber(W, 3) + RightAlignNumber(D, 2);
+  row += RightAlignNumber(e, 2) + "|";
+  row += RightBytes("   " + NumberToText(G), 5) + "|";
+  row += RightAlignNumber(bounty, 4) + "|";
+  return row;
+}
+
+}  // namespace torvik
