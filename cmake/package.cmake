@@ -1,0 +1,35 @@
+# Packaging: `cpack -G DEB` in the build directory builds torvik_<version>_<arch>.deb from the
+# install rules of cmake/install.cmake, installed under /usr.
+set(CPACK_PACKAGE_NAME torvik)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "TORVIK developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "bounty ranking list keeper for the pilots of a mech-combat game")
+set(CPACK_PACKAGE_DESCRIPTION
+    "TORVIK keeps the bounty ranking list of the pilots of a 1990s mech-combat game.
+Each run reads the list file, scans the game's battle logs (Shift-JIS text files
+named by date), merges every ranking row into the list pilot by pilot, works out
+each pilot's bounty with the postfix formula of the game's data files, sorts the
+pilots by bounty and writes the list again, showing it on the console. A second
+mode summarises armour knight data files (.DAT) into PILOT.TXT. The files it
+reads and writes stay Shift-JIS, byte for byte.")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "TORVIK developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The dependencies are computed from the binary where the Debian tools for it are there (CPack
+# needs `file` to find the binaries); otherwise the two libraries every C++ build links are named.
+find_program(TORVIK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(TORVIK_FILE_COMMAND file)
+if(TORVIK_DPKG_SHLIBDEPS AND TORVIK_FILE_COMMAND)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+endif()
+
+include(CPack)
