@@ -4,7 +4,12 @@
 #ifndef TORVIK_RANKING_RANKING_TABLE_H_
 #define TORVIK_RANKING_RANKING_TABLE_H_
 
+#include <cstddef>
+#include <functional>
+#include <set>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ranking/pilot_record.h"
@@ -16,7 +21,7 @@ class RankingTable {
   static constexpr int kCapacity = 1023;
 
   int Count() const;
-  // Entry k, 1 <= k <= Count().
+  // Entry k, 1 <= k <= Count() (any other k fails with 9, as in Replace and Exchange).
   const PilotRecord& Entry(int k) const;
   // Replaces entry k (keeps the index up to date).
   void Replace(int k, const PilotRecord& record);
@@ -32,7 +37,23 @@ class RankingTable {
   int FindFirstByOwner(std::string_view owner) const;
 
  private:
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>()(key);
+    }
+  };
+  // Key bytes -> the numbers of the entries holding them; the lowest number is the first match.
+  using KeyIndex = std::unordered_map<std::string, std::set<int>, KeyHash, std::equal_to<>>;
+
+  // Fails with 9 under `operation` unless 1 <= k <= Count().
+  void CheckNumber(int k, const char* operation) const;
+  void AddKeys(int k);
+  void RemoveKeys(int k);
+
   std::vector<PilotRecord> entries_;
+  KeyIndex by_pilot_;
+  KeyIndex by_owner_;
 };
 
 }  // namespace torvik

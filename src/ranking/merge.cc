@@ -1,0 +1,83 @@
+// Merging one ranking row from a log into the table.
+#include "ranking/merge.h"
+
+#include <cstdint>
+
+#include "ranking/ranking_list.h"
+#include "services/console.h"
+#include "text/number_text.h"
+#include "text/sjis.h"
+
+namespace torvik {
+
+namespace {
+
+// 死 in the rank column marks a dead row.
+constexpr std::string_view kDeadMarker = "\x8E\x80";
+
+// The row's keys as ParseRankingRow would store them, and its dead flag.
+struct RowKeys {
+  Text owner;
+  Text pilot;
+  bool dead = false;
+};
+
+RowKeys KeysOf(std::string_view row, RowLayout layout) {
+  RowKeys keys;
+  if (layout == RowLayout::k79) {
+    keys.owner = FitColumns(MidBytes(row, 6, 16), 14);
+    keys.pilot = FitColumns(MidBytes(row, 23, 18), 16);
+  } else {
+    keys.owner = MidBytes(row, 6, 14);
+    keys.pilot = MidBytes(row, 21, 16);
+  }
+  keys.dead = MidBytes(row, 2, 2) == kDeadMarker;
+  return keys;
+}
+
+// The first entry matching by pilot, or by owner when the pilot key is blank; 0 if none.
+int FirstMatch(const RankingTable& table, const RowKeys& keys, bool by_owner) {
+  return by_owner ? table.FindFirstByOwner(keys.owner) : table.FindFirstByPilot(keys.pilot);
+}
+
+int16_t NewF(std::string_view row, RowLayout layout) {
+  const bool wide = layout == RowLayout::k79;
+  return RoundToInt16(TextToNumber(MidBytes(row, wide ? 61 : 55, wide ? 2 : 3)));
+}
+
+int32_t NewG(std::string_view row, RowLayout layout) {
+  const bool wide = layout == RowLayout::k79;
+  return RoundToInt32(TextToNumber(MidBytes(row, wide ? 69 : 66, 5)));
+}
+
+bool IsNewer(const PilotRecord& entry, int16_t new_f, int32_t new_g, bool dead, bool by_owner) {
+  return entry.F < new_f || dead || (new_f == 0 && by_owner) ||
+         (entry.F == new_f && entry.G != new_g);
+}
+
+// Overwrites the progress line with the old row, then shows the new one below it.
+void ReplaceShown(RankingTable& table, int k, std::string_view row, RowLayout layout, bool dead) {
+  MoveCursor(CursorRow(), 1);
+  PrintText(FormatRankingRow(table.Entry(k)), kLineEnd);
+  table.Replace(k, ParseRankingRow(row, layout, dead));
+  PrintText(FormatRankingRow(table.Entry(k)), kLineEnd);
+}
+
+}  // namespace
+
+void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout) {
+  const RowKeys keys = KeysOf(row, layout);
+  const bool by_owner = IsBlank(keys.pilot);
+  const int k = FirstMatch(table, keys, by_owner);
+  if (k == 0) {
+    table.Append(ParseRankingRow(row, layout, keys.dead), "MergeLogRow");
+    return;
+  }
+  const int16_t new_f = NewF(row, layout);
+  const int32_t new_g = NewG(row, layout);
+  if (IsNewer(table.Entry(k), new_f, new_g, keys.dead, by_owner)) {
+    ReplaceShown(table, k, row, layout, keys.dead);
+  }
+}
+
+}  // namespace torvik

@@ -1,0 +1,194 @@
+// The ranking list file: reading it into the table, formatting a row, writing the list anew.
+#include "ranking/ranking_list.h"
+
+#include "formula/bounty_formula.h"
+#include "ranking/ranking_row.h"
+#include "services/console.h"
+#include "services/failure.h"
+#include "services/files.h"
+#include "services/process.h"
+#include "text/number_text.h"
+#include "text/sjis.h"
+
+namespace torvik {
+
+namespace {
+
+// The version string of the run settings, repeated here because this layer stands below run/
+// and may not include it; the two must stay the same.
+constexpr std::string_view kToolVersion = "TORVIK.EXE Ver.2.20";
+
+// |順 |   オーナー   |   パイロット   | アーマーナイト |  戦  績  | Ｃr |賞金|
+constexpr std::string_view kListHeader =
+    "|\x8F\x87 |   \x83I\x81[\x83i\x81[   |   \x83p\x83" "C\x83\x8D\x83" "b\x83g   | \x83"
+    "A\x81[\x83}\x81[\x83i\x83" "C\x83g |  \x90\xED  \x90\xD1  | \x82" "br |\x8F\xDC\x8B\xE0|";
+
+// ＱＶ：ランキング：
+constexpr std::string_view kTitleHead =
+    "\x82p\x82u\x81" "F\x83\x89\x83\x93\x83L\x83\x93\x83O\x81" "F";
+// ／
+constexpr std::string_view kTitleSlash = "\x81^";
+// 現在
+constexpr std::string_view kTitleTail = "\x8C\xBB\x8D\xDD";
+
+// ランキング元データの異常です
+constexpr std::string_view kListDataFault =
+    "\x83\x89\x83\x93\x83L\x83\x93\x83O\x8C\xB3\x83" "f\x81[\x83^\x82\xCC\x88\xD9\x8F\xED\x82\xC5"
+    "\x82\xB7";
+
+// 死 and a blank: the rank column of a dead entry.
+constexpr std::string_view kDeadRank = "\x8E\x80 ";
+
+constexpr std::string_view kDateLineHead = "Ver.";
+constexpr std::string_view kSeparatorHead = "+---+";
+
+// Reads the list's lines, counting them: line() is the number of the line last asked for.
+class ListLines {
+ public:
+  std::string Next() {
+    ++line_;
+    return ReadLine(kListChannel);
+  }
+  // Reads up to and including the next line that begins with `head`.
+  std::string SkipTo(std::string_view head) {
+    std::string text;
+    do {
+      text = Next();
+    } while (LeftBytes(text, ByteLength(head)) != head);
+    return text;
+  }
+  int line() const { return line_; }
+
+ private:
+  int line_ = 0;
+};
+
+// The six digits of year, month and day of a date line "Ver.1993-08-15".
+int32_t ListDate(std::string_view date_line) {
+  const Text digits = MidBytes(date_line, 7, 2) + MidBytes(date_line, 10, 2) +
+                      MidBytes(date_line, 13, 2);
+  return RoundToInt32(TextToNumber(digits));
+}
+
+[[noreturn]] void StopOnBadRow() {
+  CloseFile(kListChannel);
+  Beep();
+  PrintText(kListDataFault, kLineEnd);
+  EndRun();
+}
+
+// The date line, two separators, then the rows up to the end; gives the list date.
+int32_t ReadOpenList(ListLines& lines, RankingTable& table) {
+  if (AtEnd(kListChannel)) return 0;
+  const int32_t date = ListDate(lines.SkipTo(kDateLineHead));
+  lines.SkipTo(kSeparatorHead);
+  lines.SkipTo(kSeparatorHead);
+  while (!AtEnd(kListChannel)) {
+    const std::string row = lines.Next();
+    if (LeftBytes(row, 1) != "|") continue;
+    const int length = ByteLength(row);
+    if (length != 76 && length != 79) StopOnBadRow();
+    const RowLayout layout = length == 76 ? RowLayout::k76 : RowLayout::k79;
+    table.Append(ParseRankingRow(row, layout, false), "ReadRankingList");
+  }
+  return date;
+}
+
+// "19" + the newest log date's digits in pairs: 930815 gives 1993-08-15.
+Text LogDateText(int32_t newest_log_date) {
+  const Text digits = TrimLeft(NumberToText(newest_log_date));
+  return "19" + MidBytes(digits, 1, 2) + "-" + MidBytes(digits, 3, 2) + "-" +
+         MidBytes(digits, 5, 2);
+}
+
+Text Title(std::string_view date_text) {
+  const int16_t month = RoundToInt16(TextToNumber(MidBytes(date_text, 6, 2)));
+  const int16_t day = RoundToInt16(TextToNumber(MidBytes(date_text, 9, 2)));
+  Text title(kTitleHead);
+  title += FullWidthNumber(month);
+  title += kTitleSlash;
+  title += FullWidthNumber(day);
+  title += kTitleTail;
+  return title;
+}
+
+// Ranks 1-9 as a blank and a full-width digit, from 10 on right-aligned in three columns.
+Text RankText(int rank) {
+  if (rank <= 9) return " " + FullWidthNumber(rank);
+  return RightAlignNumber(rank, 3);
+}
+
+void WriteLine(std::string_view text) { WriteText(kListChannel, text, kLineEnd); }
+void ShowLine(std::string_view text) { PrintText(text, kLineEnd); }
+
+void WriteAndShow(std::string_view text) {
+  WriteLine(text);
+  ShowLine(text);
+}
+
+void WriteRows(const RankingTable& table) {
+  int rank = 1;
+  for (int k = 1; k <= table.Count(); ++k) {
+    const PilotRecord& entry = table.Entry(k);
+    Text row = FormatRankingRow(entry);
+    row.replace(1, 3, RankText(rank));
+    if (IsDeadEntry(entry)) continue;
+    WriteAndShow(row);
+    ++rank;
+  }
+}
+
+}  // namespace
+
+int32_t ReadRankingList(const std::string& name, RankingTable& table) {
+  ListLines lines;
+  int32_t date = 0;
+  try {
+    OpenInput(name, kListChannel);
+    date = ReadOpenList(lines, table);
+  } catch (RunFailure& failure) {
+    failure.set_line(lines.line());
+    CloseFile(kListChannel);
+    throw;
+  } catch (...) {
+    CloseFile(kListChannel);
+    throw;
+  }
+  CloseFile(kListChannel);
+  return date;
+}
+
+std::string FormatRankingRow(const PilotRecord& record) {
+  const int16_t bounty =
+      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
+  std::string row = "|";
+  row += IsDeadEntry(record) ? kDeadRank : "   ";
+  row += "|" + FitColumns(FieldText(record.owner), 14);
+  row += "|" + FitColumns(FieldText(record.pilot), 16);
+  row += "|" + FitColumns(FieldText(record.knight), 16);
+  row += "|" + RightAlignNumber(record.F, 3) + RightAlignNumber(record.W, 3) +
+         RightAlignNumber(record.D, 2);
+  row += record.e < 0 ? Text("--") : RightAlignNumber(record.e, 2);
+  row += "|" + RightBytes("   " + NumberToText(record.G), 5);
+  row += "|" + RightAlignNumber(bounty, 4) + "|";
+  return row;
+}
+
+void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,
+                      int32_t newest_log_date) {
+  ClearScreen();
+  OpenReplacement(name, kListChannel);
+  const Text date_text = automatic ? LogDateText(newest_log_date) : SystemDate();
+  WriteAndShow(Title(date_text));
+  WriteAndShow("");
+  WriteAndShow(std::string(kDateLineHead) + date_text);
+  for (std::string_view line : {kListSeparator, kListHeader, kListSeparator}) WriteLine(line);
+  for (std::string_view line : {kListSeparator, kListHeader, kListSeparator}) ShowLine(line);
+  WriteRows(table);
+  WriteAndShow(kListSeparator);
+  WriteAndShow(Spaces(55) + std::string(kToolVersion));
+  WriteAndShow("");
+  CloseFile(kListChannel);
+}
+
+}  // namespace torvik

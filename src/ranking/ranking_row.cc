@@ -1,0 +1,114 @@
+// Recognising ranking rows and turning them into pilot records.
+#include "ranking/ranking_row.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "formula/bounty_formula.h"
+#include "text/number_text.h"
+#include "text/sjis.h"
+
+namespace torvik {
+
+namespace {
+
+// 順, the second character of the header line.
+constexpr std::string_view kRankHeading = "\x8F\x87";
+
+bool HasByteAt(std::string_view line, int position, char byte) {
+  return position <= ByteLength(line) && line[position - 1] == byte;
+}
+
+bool HasBytesAt(std::string_view line, std::initializer_list<int> positions, char byte) {
+  for (int position : positions) {
+    if (!HasByteAt(line, position, byte)) return false;
+  }
+  return true;
+}
+
+bool Is76ByteRow(std::string_view line) {
+  return HasBytesAt(line, {5, 20, 37, 54, 65, 71}, '|') && ByteLength(line) == 76 &&
+         HasByteAt(line, 76, '|');
+}
+
+bool Is79ByteRow(std::string_view line) {
+  return HasBytesAt(line, {5, 22, 41, 60}, '|') && HasBytesAt(line, {63, 66}, '-') &&
+         HasBytesAt(line, {68, 74}, '|') && ByteLength(line) == 79 && HasByteAt(line, 79, '|');
+}
+
+// A column read as a number and converted to 16 or 32 bits.
+int16_t Column16(std::string_view row, int start, int count) {
+  return RoundToInt16(TextToNumber(MidBytes(row, start, count)));
+}
+
+int32_t Column32(std::string_view row, int start, int count) {
+  return RoundToInt32(TextToNumber(MidBytes(row, start, count)));
+}
+
+// The one-byte D of a 79-byte row: a digit (or any byte below "A", read as a number), else a
+// letter counted from "A" = 10 on.
+int16_t LetterD(std::string_view row) {
+  const Text byte = MidBytes(row, 67, 1);
+  const unsigned char code = byte.empty() ? 0 : static_cast<unsigned char>(byte[0]);
+  if (code < 'A') return RoundToInt16(TextToNumber(byte));
+  return static_cast<int16_t>(code - 55);
+}
+
+// 0-11 stay; above 11, 10 + a tenth, the remainder dropped.
+int16_t Compress(int16_t value) {
+  return value > 11 ? static_cast<int16_t>(10 + value / 10) : value;
+}
+
+void Parse76(std::string_view row, bool dead, PilotRecord& record) {
+  StoreFixedField(MidBytes(row, 6, 14), record.owner);
+  if (!dead) StoreFixedField(MidBytes(row, 21, 16), record.pilot);
+  StoreFixedField(MidBytes(row, 38, 16), record.knight);
+  record.F = Column16(row, 55, 3);
+  record.W = Column16(row, 58, 3);
+  record.D = Column16(row, 61, 2);
+  record.e = MidBytes(row, 63, 2) == "--" ? int16_t{-1} : Column16(row, 63, 2);
+  record.G = Column32(row, 66, 5);
+}
+
+void Parse79(std::string_view row, bool dead, PilotRecord& record) {
+  StoreFixedField(FitColumns(MidBytes(row, 6, 16), 14), record.owner);
+  if (!dead) StoreFixedField(FitColumns(MidBytes(row, 23, 18), 16), record.pilot);
+  StoreFixedField(FitColumns(MidBytes(row, 42, 18), 16), record.knight);
+  record.F = Column16(row, 61, 2);
+  record.W = Column16(row, 64, 2);
+  record.D = LetterD(row);
+  record.e = -1;
+  record.G = Column32(row, 69, 5);
+}
+
+// a and d from W and F (d = F - W wraps in 16 bits), then the bounty.
+void Derive(PilotRecord& record) {
+  record.a = Compress(record.W);
+  const auto difference = static_cast<uint16_t>(record.F - record.W);
+  record.d = Compress(static_cast<int16_t>(difference));
+  record.bounty =
+      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
+}
+
+}  // namespace
+
+RowLayout ClassifyRankingRow(std::string_view line) {
+  if (!HasByteAt(line, 1, '|')) return RowLayout::kNone;
+  if (CharMid(line, 2, 1) == kRankHeading) return RowLayout::kNone;
+  if (Is76ByteRow(line)) return RowLayout::k76;
+  if (Is79ByteRow(line)) return RowLayout::k79;
+  return RowLayout::kNone;
+}
+
+PilotRecord ParseRankingRow(std::string_view row, RowLayout layout, bool dead) {
+  PilotRecord record;
+  if (layout == RowLayout::k79) {
+    Parse79(row, dead, record);
+  } else {
+    Parse76(row, dead, record);
+  }
+  Derive(record);
+  return record;
+}
+
+}  // namespace torvik

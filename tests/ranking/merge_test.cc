@@ -1,0 +1,232 @@
+#include "ranking/merge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formula/bounty_formula.h"
+#include "ranking/pilot_record.h"
+#include "ranking/ranking_list.h"
+#include "services/console.h"
+#include "services/failure.h"
+#include "support/captured_console.h"
+#include "support/ranking_rows.h"
+
+namespace torvik {
+namespace {
+
+using testing::CapturedConsole;
+using testing::Describe;
+using testing::kDead;
+using testing::kFullAtoH;
+using testing::kFullAtoI;
+using testing::kFullPilot;
+using testing::kFullSpace;
+using testing::Row76;
+using testing::Row79;
+
+class MergeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetBountyFormula(kDefaultFormula); }
+
+  RankingTable TableOf(const std::vector<std::string>& rows) {
+    RankingTable table;
+    for (const std::string& row : rows) {
+      table.Append(ParseRankingRow(row, ClassifyRankingRow(row), false), "Test");
+    }
+    return table;
+  }
+
+  std::vector<std::string> Entries(const RankingTable& table) {
+    std::vector<std::string> entries;
+    for (int k = 1; k <= table.Count(); ++k) entries.push_back(Describe(table.Entry(k)));
+    return entries;
+  }
+};
+
+enum class Outcome { kIgnored, kReplaced, kAppended };
+
+struct MergeCase {
+  const char* name;
+  std::vector<std::string> list;  // rows of the table before the merge
+  std::string row;                // the log row
+  Outcome outcome;
+  int entry = 0;                  // the entry replaced
+  bool dead_after = false;        // the replaced or appended entry is dead
+};
+
+TEST_F(MergeTest, ReplacesIgnoresOrAppendsAndShowsOnlyReplacements) {
+  const std::string pilot_a = Row76({.owner = "OWN1", .pilot = "ACE", .knight = "K1",
+                                     .F = "10", .W = "5", .G = "3000"});
+  const std::string other_b = Row76({.owner = "OWN2", .pilot = "BEE", .F = "7", .G = "100"});
+  const std::vector<MergeCase> cases = {
+      {"lower F ignored whatever its G",
+       {pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE", .F = "9", .G = "99999"}),
+       Outcome::kIgnored},
+      {"same F and G ignored though the rest differs",
+       {pilot_a},
+       Row76({.owner = "NEW", .pilot = "ACE", .knight = "K9", .F = "10", .W = "1", .D = "4",
+              .e = "3", .G = "3000"}),
+       Outcome::kIgnored},
+      {"same F, larger G replaces",
+       {other_b, pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE", .F = "10", .G = "3001"}),
+       Outcome::kReplaced, 2},
+      {"same F, smaller G replaces",
+       {pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE", .F = "10", .G = "2999"}),
+       Outcome::kReplaced, 1},
+      {"higher F replaces whatever its G",
+       {pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE", .F = "11", .G = "0"}),
+       Outcome::kReplaced, 1},
+      {"known pilot with another owner replaces and takes the owner",
+       {pilot_a}, Row76({.owner = "SOMEONE", .pilot = "ACE", .F = "12"}),
+       Outcome::kReplaced, 1},
+      {"dead row with lower F replaces and blanks the pilot",
+       {other_b, pilot_a},
+       Row76({.rank = kDead, .owner = "OWN1", .pilot = "ACE", .F = "1", .G = "3000"}),
+       Outcome::kReplaced, 2, true},
+      {"dead row for an unknown pilot appended dead",
+       {pilot_a}, Row76({.rank = kDead + " ", .owner = "OWN9", .pilot = "NOBODY", .F = "3"}),
+       Outcome::kAppended, 0, true},
+      {"dead marker followed by any byte",
+       {pilot_a}, Row76({.rank = kDead + "9", .owner = "OWN1", .pilot = "ACE", .F = "1"}),
+       Outcome::kReplaced, 1, true},
+      {"dead marker only in bytes 2-3",
+       {pilot_a}, Row76({.rank = " " + kDead, .owner = "OWN1", .pilot = "ACE", .F = "1"}),
+       Outcome::kIgnored},
+      {"unknown pilot appended",
+       {pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE2", .F = "1"}), Outcome::kAppended},
+      {"blank pilot, known owner, F 0 replaces the owner's first entry",
+       {other_b, pilot_a, pilot_a},
+       Row76({.owner = "OWN1", .pilot = "", .F = "0", .G = "1"}), Outcome::kReplaced, 2, true},
+      {"blank pilot of full-width spaces matched by owner",
+       {pilot_a}, Row76({.owner = "OWN1", .pilot = kFullSpace + kFullSpace, .F = "0"}),
+       Outcome::kReplaced, 1, true},
+      {"F 0 with a pilot name is ignored like any lower F",
+       {pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE", .F = "0"}), Outcome::kIgnored},
+      {"blank pilot, known owner, lower F ignored",
+       {pilot_a}, Row76({.owner = "OWN1", .pilot = "", .F = "5"}), Outcome::kIgnored},
+      {"blank pilot, known owner, higher F replaces",
+       {pilot_a}, Row76({.owner = "OWN1", .pilot = "", .F = "50"}), Outcome::kReplaced, 1, true},
+      {"blank pilot, unknown owner appended dead",
+       {pilot_a}, Row76({.owner = "OWN7", .pilot = "", .F = "0"}), Outcome::kAppended, 0, true},
+      {"a pilot match ignores the owner",
+       {Row76({.owner = "OWN1", .pilot = "X", .F = "1"}), pilot_a},
+       Row76({.owner = "OWN1", .pilot = "ACE", .F = "20"}), Outcome::kReplaced, 2},
+      {"duplicates: only the first is replaced",
+       {pilot_a, other_b, pilot_a},
+       Row76({.owner = "OWN1", .pilot = "ACE", .F = "20"}), Outcome::kReplaced, 1},
+      {"duplicates: the first decides even when a later one is older",
+       {pilot_a, Row76({.owner = "OWN1", .pilot = "ACE", .F = "1"})},
+       Row76({.owner = "OWN1", .pilot = "ACE", .F = "5"}), Outcome::kIgnored},
+      {"dead entry not found by its former pilot",
+       {Row76({.owner = "OWN1", .pilot = "", .F = "5"})},
+       Row76({.owner = "OWN1", .pilot = "ACE", .F = "9"}), Outcome::kAppended},
+      {"pilot keys compare all bytes: a trailing full-width space differs",
+       {Row76({.owner = "OWN1", .pilot = "ACE" + kFullSpace, .F = "1"})},
+       Row76({.owner = "OWN1", .pilot = "ACE", .F = "9"}), Outcome::kAppended},
+      {"79-byte row matches the fitted 16 bytes",
+       {Row76({.owner = "OWN1", .pilot = kFullPilot, .F = "1"})},
+       Row79({.owner = "OWN1", .pilot = kFullPilot, .F = "2"}), Outcome::kReplaced, 1},
+      {"79-byte long name is made half-width before matching",
+       {Row76({.owner = "OWN1", .pilot = "ABCDEFGHI", .F = "1"})},
+       Row79({.owner = "OWN1", .pilot = kFullAtoI, .F = "2"}), Outcome::kReplaced, 1},
+      {"79-byte long name does not match the full-width 76-byte name",
+       {Row76({.owner = "OWN1", .pilot = kFullAtoH, .F = "1"})},
+       Row79({.owner = "OWN1", .pilot = kFullAtoI, .F = "2"}), Outcome::kAppended},
+      {"79-byte blank pilot matched by fitted owner",
+       {Row76({.owner = "ABCDEFGH", .pilot = "ACE", .F = "10"})},
+       Row79({.owner = kFullAtoH, .pilot = "", .F = "0"}), Outcome::kReplaced, 1, true},
+      {"79-byte dead row",
+       {pilot_a}, Row79({.rank = kDead, .owner = "OWN1", .pilot = "ACE", .F = "1"}),
+       Outcome::kReplaced, 1, true},
+  };
+  for (const MergeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CapturedConsole console;
+    RankingTable table = TableOf(c.list);
+    const RowLayout layout = ClassifyRankingRow(c.row);
+    ASSERT_NE(layout, RowLayout::kNone);
+    const bool dead = c.row.substr(1, 2) == kDead;
+    std::vector<std::string> expected = Entries(table);
+    std::string expected_transcript;
+    if (c.outcome == Outcome::kReplaced) {
+      const PilotRecord after = ParseRankingRow(c.row, layout, dead);
+      expected_transcript = FormatRankingRow(table.Entry(c.entry)) + "\n" +
+                            FormatRankingRow(after) + "\n";
+      expected[c.entry - 1] = Describe(after);
+      EXPECT_EQ(IsDeadEntry(after), c.dead_after);
+    } else if (c.outcome == Outcome::kAppended) {
+      const PilotRecord added = ParseRankingRow(c.row, layout, dead);
+      expected.push_back(Describe(added));
+      EXPECT_EQ(IsDeadEntry(added), c.dead_after);
+    }
+    MergeLogRow(table, c.row, layout);
+    EXPECT_EQ(Entries(table), expected);
+    EXPECT_EQ(console.Transcript(), expected_transcript);
+  }
+}
+
+TEST_F(MergeTest, ReplacementOverwritesTheProgressLineFromColumnOne) {
+  RankingTable table = TableOf({Row76({.owner = "OWN1", .pilot = "ACE", .knight = "K1",
+                                       .F = "4", .W = "3", .D = "2", .G = "12345"})});
+  CapturedConsole console;
+  PrintText("(1/2) 930815.LOG", kNoLineEnd);
+  MergeLogRow(table,
+              Row76({.rank = kDead, .owner = "OWN1", .pilot = "ACE", .knight = "K2", .F = "10",
+                     .W = "6", .D = "3", .e = "1", .G = "5000", .bounty = "1"}),
+              RowLayout::k76);
+  const std::string old_row =
+      "|   |OWN1          |ACE             |K1              |  4  3 2--|12345|1162|";
+  const std::string new_row = "|" + kDead +
+      " |OWN1          |                |K2              | 10  6 3 1| 5000| 486|";
+  EXPECT_EQ(console.Transcript(), old_row + "\n" + new_row + "\n");
+  PrintText("(2/2) 930816.LOG", kNoLineEnd);
+  EXPECT_EQ(console.Transcript(), old_row + "\n" + new_row + "\n(2/2) 930816.LOG\n");
+}
+
+TEST_F(MergeTest, AppendingToAFullTableFailsAfterTheRowIsConverted) {
+  CapturedConsole console;
+  RankingTable table;
+  for (int k = 1; k <= RankingTable::kCapacity; ++k) {
+    table.Append(ParseRankingRow(Row76({.pilot = "P" + std::to_string(k)}), RowLayout::k76, false),
+                 "Test");
+  }
+  try {
+    MergeLogRow(table, Row76({.pilot = "NEW"}), RowLayout::k76);
+    FAIL() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.number(), kSubscriptOutOfRange);
+    EXPECT_EQ(failure.operation(), "MergeLogRow");
+  }
+  try {
+    MergeLogRow(table, Row76({.pilot = "NEW", .F = "1", .W = "999", .D = "99"}), RowLayout::k76);
+    FAIL() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.number(), kOverflow);
+  }
+  EXPECT_EQ(table.Count(), RankingTable::kCapacity);
+  // A replacement still works in a full table.
+  MergeLogRow(table, Row76({.pilot = "P7", .F = "3"}), RowLayout::k76);
+  EXPECT_EQ(table.Entry(7).F, 3);
+}
+
+TEST_F(MergeTest, FindsEntriesAppendedByEarlierRows) {
+  CapturedConsole console;
+  RankingTable table;
+  MergeLogRow(table, Row76({.owner = "O", .pilot = "ACE", .F = "1"}), RowLayout::k76);
+  MergeLogRow(table, Row79({.owner = "O", .pilot = "BEE", .F = "1"}), RowLayout::k79);
+  MergeLogRow(table, Row76({.owner = "O", .pilot = "ACE", .F = "2"}), RowLayout::k76);
+  MergeLogRow(table, Row76({.owner = "O", .pilot = "BEE", .F = "3"}), RowLayout::k76);
+  MergeLogRow(table, Row76({.owner = "O", .pilot = "", .F = "0"}), RowLayout::k76);
+  ASSERT_EQ(table.Count(), 2);
+  EXPECT_TRUE(IsDeadEntry(table.Entry(1)));
+  EXPECT_EQ(table.Entry(1).F, 0);
+  EXPECT_EQ(table.Entry(2).F, 3);
+  // The dead entry is no longer found by its former pilot.
+  MergeLogRow(table, Row76({.owner = "O", .pilot = "ACE", .F = "9"}), RowLayout::k76);
+  EXPECT_EQ(table.Count(), 3);
+}
+
+}  // namespace
+}  // namespace torvik
