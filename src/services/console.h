@@ -66,6 +66,24 @@ std::string PollKey();
 // the tool prints, and before any wait).
 void FlushConsole();
 
+// Installs the plain console used before StartConsole: transcript mode on standard output, no
+// conversion, no keys.
+void StartDefaultConsole();
+
+// The bytes FinishConsole would send now (the row being built and the end sequences), without
+// sending them or changing anything. For tests of what the console shows.
+std::string PendingConsoleEnd();
+
+// For the signal handlers; async-signal-safe (no allocation, no locks). Each hands the output
+// already built to the device unless the console is in the middle of an operation.
+// The end of the run: in terminal mode also the colour reset, the cursor shown and a line end
+// when the current row holds anything.
+void FinishConsoleOnSignal() noexcept;
+// A stop (SIGTSTP): in terminal mode the colour reset and the cursor shown for the shell.
+void SuspendConsoleOnSignal() noexcept;
+// The continuation (SIGCONT): in terminal mode the colour in force and a hidden cursor again.
+void ResumeConsoleOnSignal() noexcept;
+
 }  // namespace torvik
 
 #endif  // TORVIK_SERVICES_CONSOLE_H_

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/console.h"
 #include "services/failure.h"
 
 namespace torvik {
@@ -29,6 +30,15 @@ void FinishProcess();
 // The program's arguments joined by single blanks, leading blanks removed, one-byte a-z upper-cased
 // (double-byte characters left as they are).
 std::string CommandLine();
+
+// CommandLine for these arguments (argv[0] is the program's name and is left out).
+std::string CommandLineFrom(int argc, char** argv);
+
+// The console mode for these surroundings: terminal mode when standard output is a terminal and
+// `term` is set, not empty and not "dumb"; colour unless `no_color` is set and not empty; UTF-8
+// output when the locale's codeset is "UTF-8". Null pointers are variables that are not set.
+ConsoleSettings ConsoleSettingsFor(bool output_is_terminal, const char* term, const char* no_color,
+                                   std::string_view codeset);
 
 // The value of the environment variable, or "". A name that is "" or holds a blank or "=" fails
 // with 5 "Illegal function call". Names are matched exactly.

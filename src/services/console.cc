@@ -1,0 +1,276 @@
+#include "services/console.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <utility>
+
+#include "services/console_device.h"
+#include "services/console_output.h"
+#include "services/failure.h"
+#include "text/sjis.h"
+
+namespace torvik {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kFlushInterval = std::chrono::milliseconds(100);
+constexpr size_t kBlockSize = 64 * 1024;  // a transcript goes out in blocks of this size
+
+class Console {
+ public:
+  Console(const ConsoleSettings& settings, std::unique_ptr<ConsoleDevice> device)
+      : device_(std::move(device)), output_(MakeConsoleOutput(settings)) {}
+  // A console that is replaced, or left at the end of the process, still delivers what it has
+  // built; only the row being built and the end sequences wait for FinishConsole.
+  ~Console() {
+    if (!pending_.empty()) device_->Write(pending_);
+  }
+
+  void ClearScreen() {
+    output_->Clear(pending_);
+    row_ = 1;
+    column_ = 1;
+    row_used_ = false;
+    AfterOutput();
+  }
+
+  void SetColour(int colour) {
+    if (colour < 0 || colour > 31) Fail(kIllegalFunctionCall, "SetColour");
+    output_->Colour(colour, pending_);
+    AfterOutput();
+  }
+
+  void MoveCursor(int row, int column, int visibility) {
+    if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns ||
+        visibility < -1 || visibility > 1) {
+      Fail(kIllegalFunctionCall, "MoveCursor");
+    }
+    output_->Move(row_, row, column, pending_);
+    if (row != row_) row_used_ = false;
+    row_ = row;
+    column_ = column;
+    if (visibility >= 0) output_->CursorVisibility(visibility == 1, pending_);
+    AfterOutput();
+  }
+
+  int CursorRow() {
+    if (column_ > kScreenColumns) {
+      NewRow();
+      AfterOutput();
+    }
+    return row_;
+  }
+
+  int CursorColumn() const { return column_ > kScreenColumns ? 1 : column_; }
+
+  void TabTo(int column) {
+    if (column > kScreenColumns) column %= kScreenColumns;
+    if (column < 1) column = 1;
+    if (column_ > column) NewRow();
+    while (column_ < column) PrintCharacter(" ");
+    AfterOutput();
+  }
+
+  void PrintText(std::string_view text, bool line_end) {
+    for (size_t i = 0; i < text.size();) {
+      const size_t length =
+          IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+      PrintCharacter(text.substr(i, length));
+      i += length;
+    }
+    if (line_end) NewRow();
+    AfterOutput();
+  }
+
+  void Beep() {
+    output_->Bell(pending_);
+    AfterOutput();
+  }
+
+  std::string PollKey() {
+    if (output_->prompt()) Flush();  // what stands on the screen is seen while keys are read
+    return device_->PollKey();
+  }
+
+  void Finish() {
+    output_->End(row_used_, pending_);
+    if (row_used_) {
+      row_ = std::min(row_ + 1, kScreenRows);
+      column_ = 1;
+      row_used_ = false;
+    }
+    Flush();
+  }
+
+  std::string PendingEnd() const { return output_->EndBytes(row_used_); }
+
+  void Flush() {
+    if (!pending_.empty()) device_->Write(pending_);
+    pending_.clear();
+    device_->Flush();
+    last_flush_ = Clock::now();
+  }
+
+  // Signal-safe: only writes bytes that exist already.
+  void WriteOnSignal(ConsoleOutput::Moment moment, bool with_pending) noexcept {
+    if (with_pending && !pending_.empty()) {
+      device_->Write(pending_);
+      pending_.clear();  // no allocation: the buffer stays as it is
+    }
+    output_->WriteOnSignal(moment, row_used_, *device_);
+  }
+
+ private:
+  // One character of a printed text: a byte, or a lead byte and the byte after it.
+  void PrintCharacter(std::string_view character) {
+    char shown[2];
+    for (size_t i = 0; i < character.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(character[i]);
+      shown[i] = (byte < 0x20 || byte == 0x7F) ? '?' : character[i];
+    }
+    if (column_ > kScreenColumns) NewRow();
+    if (character.size() == 2 && column_ == kScreenColumns) {
+      PutCharacter(" ");  // a double-byte character does not start in the last column
+      NewRow();
+    }
+    PutCharacter(std::string_view(shown, character.size()));
+  }
+
+  void PutCharacter(std::string_view character) {
+    output_->PutCharacter(column_, character, pending_);
+    column_ += static_cast<int>(character.size());
+    row_used_ = true;
+  }
+
+  void NewRow() {
+    output_->NewRow(pending_);
+    row_ = std::min(row_ + 1, kScreenRows);  // below the last row the screen scrolls
+    column_ = 1;
+    row_used_ = false;
+  }
+
+  void AfterOutput() {
+    if (output_->prompt() ? (Clock::now() - last_flush_ >= kFlushInterval ||
+                             pending_.size() >= kBlockSize)
+                          : pending_.size() >= kBlockSize) {
+      Flush();
+    }
+  }
+
+  std::unique_ptr<ConsoleDevice> device_;
+  std::unique_ptr<ConsoleOutput> output_;
+  std::string pending_;  // bytes ready for the device
+  Clock::time_point last_flush_ = Clock::now();
+  int row_ = 1;
+  int column_ = 1;  // 81 when the cursor stands past the last column
+  bool row_used_ = false;  // anything printed on the current row
+};
+
+std::unique_ptr<Console> the_console;
+// Set while an operation changes the console, so that a signal handler leaves its buffer alone.
+volatile std::sig_atomic_t console_busy = 0;
+
+class BusyScope {
+ public:
+  BusyScope() : previous_(console_busy) { console_busy = 1; }
+  ~BusyScope() { console_busy = previous_; }
+
+ private:
+  std::sig_atomic_t previous_;
+};
+
+Console& Current() {
+  if (the_console == nullptr) StartDefaultConsole();
+  return *the_console;
+}
+
+void OnSignal(ConsoleOutput::Moment moment) noexcept {
+  Console* console = the_console.get();
+  if (console != nullptr) console->WriteOnSignal(moment, console_busy == 0);
+}
+
+}  // namespace
+
+void StartConsole(const ConsoleSettings& settings, std::unique_ptr<ConsoleDevice> device) {
+  BusyScope busy;
+  the_console = std::make_unique<Console>(settings, std::move(device));
+}
+
+void StartDefaultConsole() {
+  StartConsole(ConsoleSettings{}, std::make_unique<DescriptorDevice>(kStandardOutput));
+}
+
+void FinishConsole() {
+  BusyScope busy;
+  Current().Finish();
+}
+
+void ClearScreen() {
+  BusyScope busy;
+  Current().ClearScreen();
+}
+
+void SetColour(int colour) {
+  BusyScope busy;
+  Current().SetColour(colour);
+}
+
+void MoveCursor(int row, int column) {
+  BusyScope busy;
+  Current().MoveCursor(row, column, -1);
+}
+
+void MoveCursor(int row, int column, int visibility) {
+  BusyScope busy;
+  if (visibility < 0) Fail(kIllegalFunctionCall, "MoveCursor");
+  Current().MoveCursor(row, column, visibility);
+}
+
+int CursorRow() {
+  BusyScope busy;
+  return Current().CursorRow();
+}
+
+int CursorColumn() {
+  BusyScope busy;
+  return Current().CursorColumn();
+}
+
+void TabTo(int column) {
+  BusyScope busy;
+  Current().TabTo(column);
+}
+
+void PrintText(std::string_view text, bool line_end) {
+  BusyScope busy;
+  Current().PrintText(text, line_end);
+}
+
+void Beep() {
+  BusyScope busy;
+  Current().Beep();
+}
+
+std::string PollKey() {
+  BusyScope busy;
+  return Current().PollKey();
+}
+
+void FlushConsole() {
+  BusyScope busy;
+  Current().Flush();
+}
+
+std::string PendingConsoleEnd() {
+  BusyScope busy;
+  return Current().PendingEnd();
+}
+
+void FinishConsoleOnSignal() noexcept { OnSignal(ConsoleOutput::Moment::kEnd); }
+void SuspendConsoleOnSignal() noexcept { OnSignal(ConsoleOutput::Moment::kSuspend); }
+void ResumeConsoleOnSignal() noexcept { OnSignal(ConsoleOutput::Moment::kResume); }
+
+}  // namespace torvik

@@ -1,0 +1,36 @@
+// The console device of a run: bytes to a file descriptor (standard output), keys from the
+// keyboard of standard input.
+#ifndef TORVIK_SERVICES_CONSOLE_DEVICE_H_
+#define TORVIK_SERVICES_CONSOLE_DEVICE_H_
+
+#include <string>
+#include <string_view>
+
+#include "services/console.h"
+
+namespace torvik {
+
+class Keyboard;
+
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+
+class DescriptorDevice : public ConsoleDevice {
+ public:
+  // `keyboard` may be null (no keys); it is not owned and must outlive the device.
+  explicit DescriptorDevice(int fd, Keyboard* keyboard = nullptr);
+
+  // Writes everything, waiting while the descriptor is not ready. Once a write fails (a reader
+  // that has gone, a full disk) every later byte is dropped silently. Async-signal-safe.
+  void Write(std::string_view bytes) override;
+  std::string PollKey() override;
+
+ private:
+  int fd_;
+  Keyboard* keyboard_;
+  volatile bool broken_ = false;
+};
+
+}  // namespace torvik
+
+#endif  // TORVIK_SERVICES_CONSOLE_DEVICE_H_

@@ -1,0 +1,164 @@
+#include "services/keyboard.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+namespace torvik {
+
+namespace {
+
+// An ESC not followed by another byte within this time is the ESC key itself.
+constexpr int kEscapeWaitMilliseconds = 30;
+constexpr int kEscape = 0x1B;
+constexpr int kLongestSequence = 16;
+
+// The sequences of the cursor and function keys (after ESC) and the codes of those keys, given
+// as the second byte of the key's text after a 0 byte.
+struct SpecialKey {
+  std::string_view sequence;
+  char code;
+};
+constexpr SpecialKey kSpecialKeys[] = {
+    {"[A", 0x48},   {"[B", 0x50},   {"[C", 0x4D},   {"[D", 0x4B},   // up, down, right, left
+    {"OA", 0x48},   {"OB", 0x50},   {"OC", 0x4D},   {"OD", 0x4B},   //   (application mode)
+    {"[H", 0x47},   {"[F", 0x4F},   {"OH", 0x47},   {"OF", 0x4F},   // home, end
+    {"[1~", 0x47},  {"[7~", 0x47},  {"[4~", 0x4F},  {"[8~", 0x4F},  // home, end
+    {"[2~", 0x52},  {"[3~", 0x53},  {"[5~", 0x49},  {"[6~", 0x51},  // ins, del, pg up, pg down
+    {"OP", 0x3B},   {"OQ", 0x3C},   {"OR", 0x3D},   {"OS", 0x3E},   // F1-F4
+    {"[11~", 0x3B}, {"[12~", 0x3C}, {"[13~", 0x3D}, {"[14~", 0x3E}, // F1-F4
+    {"[[A", 0x3B},  {"[[B", 0x3C},  {"[[C", 0x3D},  {"[[D", 0x3E},  // F1-F4 (Linux console)
+    {"[[E", 0x3F},  {"[15~", 0x3F}, {"[17~", 0x40}, {"[18~", 0x41}, // F5-F7
+    {"[19~", 0x42}, {"[20~", 0x43}, {"[21~", 0x44},                 // F8-F10
+    {"[23~", '\x85'}, {"[24~", '\x86'},                             // F11, F12
+};
+
+char SpecialKeyCode(std::string_view sequence) {
+  for (const SpecialKey& key : kSpecialKeys) {
+    if (key.sequence == sequence) return key.code;
+  }
+  return 0;
+}
+
+// The two-byte text of a special key: 0 and its code.
+std::string SpecialKeyText(char code) { return std::string{'\0', code}; }
+
+}  // namespace
+
+Keyboard::Keyboard(int fd) : fd_(fd), is_terminal_(isatty(fd) == 1) {}
+
+Keyboard::~Keyboard() { Restore(); }
+
+void Keyboard::Start() {
+  wanted_ = true;
+  Resume();
+}
+
+std::string Keyboard::Poll() { return is_terminal_ ? PollTerminal() : PollStream(); }
+
+void Keyboard::Suspend() noexcept {
+  if (!mode_set_) return;
+  // A run that ends in the background still gives the terminal its mode back, without being
+  // stopped for it.
+  sigset_t block, previous;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &block, &previous);
+  tcsetattr(fd_, TCSANOW, &saved_);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  mode_set_ = false;
+}
+
+void Keyboard::Resume() noexcept {
+  if (!is_terminal_ || !wanted_ || mode_set_ || !InForeground()) return;
+  if (tcgetattr(fd_, &saved_) != 0) return;
+  termios mode = saved_;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  mode.c_cc[VMIN] = 0;
+  mode.c_cc[VTIME] = 0;
+  if (tcsetattr(fd_, TCSANOW, &mode) == 0) mode_set_ = true;
+}
+
+void Keyboard::Restore() noexcept {
+  wanted_ = false;
+  Suspend();
+}
+
+bool Keyboard::InForeground() const noexcept {
+  const pid_t foreground = tcgetpgrp(fd_);
+  return foreground != -1 && foreground == getpgrp();
+}
+
+bool Keyboard::WaitForByte(int milliseconds) const {
+  pollfd ready = {fd_, POLLIN, 0};
+  return poll(&ready, 1, milliseconds) > 0 && (ready.revents & POLLIN) != 0;
+}
+
+int Keyboard::ReadByte() {
+  if (pushed_back_ >= 0) {
+    const int byte = pushed_back_;
+    pushed_back_ = -1;
+    return byte;
+  }
+  unsigned char byte;
+  return read(fd_, &byte, 1) == 1 ? byte : -1;
+}
+
+std::string Keyboard::PollTerminal() {
+  // A background run must not read: the terminal belongs to the foreground job.
+  if (!mode_set_ || !InForeground()) return "";
+  if (pushed_back_ < 0 && !WaitForByte(0)) return "";
+  const int byte = ReadByte();
+  if (byte < 0) return "";
+  if (byte != kEscape) return std::string(1, static_cast<char>(byte));
+  if (!WaitForByte(kEscapeWaitMilliseconds)) return std::string(1, static_cast<char>(kEscape));
+  return ReadSpecialKey();
+}
+
+// After an ESC with more bytes waiting: the whole sequence of a cursor or function key.
+std::string Keyboard::ReadSpecialKey() {
+  const int next = ReadByte();
+  if (next < 0) return std::string(1, static_cast<char>(kEscape));
+  if (next == kEscape) {
+    pushed_back_ = next;  // ESC pressed twice: this one, then the next
+    return std::string(1, static_cast<char>(kEscape));
+  }
+  if (next != '[' && next != 'O') return SpecialKeyText(static_cast<char>(next));  // Alt + key
+
+  std::string sequence(1, static_cast<char>(next));
+  while (static_cast<int>(sequence.size()) < kLongestSequence &&
+         WaitForByte(kEscapeWaitMilliseconds)) {
+    const int byte = ReadByte();
+    if (byte < 0) break;
+    sequence += static_cast<char>(byte);
+    const bool linux_console_prefix = sequence == "[[";
+    const bool final_byte = byte >= 0x40 && byte <= 0x7E;
+    if (next == 'O' || (final_byte && !linux_console_prefix)) break;
+  }
+  char code = SpecialKeyCode(sequence);
+  // A key with modifiers (ESC [ 1 ; 5 A) counts as the key without them.
+  if (code == 0) code = SpecialKeyCode(std::string(1, '[') + sequence.back());
+  return SpecialKeyText(code);
+}
+
+std::string Keyboard::PollStream() {
+  if (exhausted_) return "";
+  pollfd ready = {fd_, POLLIN, 0};
+  if (poll(&ready, 1, 0) <= 0) return "";
+  if ((ready.revents & POLLNVAL) != 0) {
+    exhausted_ = true;
+    return "";
+  }
+  unsigned char byte;
+  const ssize_t count = read(fd_, &byte, 1);
+  if (count == 1) return std::string(1, static_cast<char>(byte));
+  if (count == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+    exhausted_ = true;
+  }
+  return "";
+}
+
+}  // namespace torvik

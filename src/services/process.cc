@@ -1,0 +1,140 @@
+#include "services/process.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "services/console_device.h"
+#include "services/keyboard.h"
+#include "services/signal_handlers.h"
+#include "text/sjis.h"
+
+extern char** environ;
+
+namespace torvik {
+
+namespace {
+
+int process_argc = 0;
+char** process_argv = nullptr;
+std::unique_ptr<Keyboard> process_keyboard;
+
+// So that no file the tool opens can take the place of a standard descriptor.
+void OpenClosedStandardDescriptors() {
+  for (int fd = kStandardInput; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == kStandardInput ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
+bool HoldsBlankOrEquals(std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == ' ' || name[i] == '=') return true;
+    if (IsLeadByte(static_cast<unsigned char>(name[i]))) {
+      if (name.substr(i, 2) == kFullWidthSpace) return true;
+      ++i;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void StartProcess(int argc, char** argv) {
+  process_argc = argc;
+  process_argv = argv;
+  OpenClosedStandardDescriptors();
+  std::signal(SIGPIPE, SIG_IGN);  // a console that cannot be written is dropped, not fatal
+  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is an error of the write, not a kill
+  std::setlocale(LC_CTYPE, "");
+
+  const ConsoleSettings settings = ConsoleSettingsFor(
+      isatty(kStandardOutput) == 1, std::getenv("TERM"), std::getenv("NO_COLOR"),
+      nl_langinfo(CODESET));
+  process_keyboard = std::make_unique<Keyboard>(kStandardInput);
+  StartConsole(settings, std::make_unique<DescriptorDevice>(kStandardOutput,
+                                                            process_keyboard.get()));
+  // The handlers are in place before the terminal's mode is changed, so no signal leaves it set.
+  InstallSignalHandlers(process_keyboard.get());
+  process_keyboard->Start();
+}
+
+void SetSignalCleanup(void (*cleanup)() noexcept) { SetCleanupOnSignal(cleanup); }
+
+void FinishProcess() {
+  FinishConsole();
+  if (process_keyboard != nullptr) process_keyboard->Restore();
+}
+
+std::string CommandLineFrom(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+  for (size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (IsLeadByte(byte)) {
+      ++i;  // the second byte of a double-byte character stays as it is
+    } else if (byte >= 'a' && byte <= 'z') {
+      line[i] = static_cast<char>(byte - 'a' + 'A');
+    }
+  }
+  return line;
+}
+
+std::string CommandLine() { return CommandLineFrom(process_argc, process_argv); }
+
+ConsoleSettings ConsoleSettingsFor(bool output_is_terminal, const char* term, const char* no_color,
+                                   std::string_view codeset) {
+  ConsoleSettings settings;
+  settings.terminal = output_is_terminal && term != nullptr && term[0] != '\0' &&
+                      std::strcmp(term, "dumb") != 0;
+  settings.utf8 = codeset == "UTF-8";
+  settings.colour = no_color == nullptr || no_color[0] == '\0';
+  return settings;
+}
+
+std::string GetEnv(std::string_view name) {
+  if (name.empty() || HoldsBlankOrEquals(name)) Fail(kIllegalFunctionCall, "GetEnv");
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (variable.size() > name.size() && variable.starts_with(name) &&
+        variable[name.size()] == '=') {
+      return std::string(variable.substr(name.size() + 1));
+    }
+  }
+  return "";
+}
+
+std::string SystemDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local = {};
+  localtime_r(&now, &local);
+  char date[32];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday);
+  return date;
+}
+
+void ReportFailure(const RunFailure& failure) {
+  PrintText("", kLineEnd);
+  PrintText(FailureReportLine(failure), kLineEnd);
+}
+
+}  // namespace torvik

@@ -1,0 +1,77 @@
+// The console device on a descriptor: everything written arrives; a reader that has gone makes
+// the output disappear without ending the run.
+#include "services/console_device.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "services/console.h"
+
+namespace torvik {
+namespace {
+
+std::string ReadAvailable(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  ssize_t count;
+  while ((count = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(count));
+  return bytes;
+}
+
+TEST(DescriptorDeviceTest, WritesEverything) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  DescriptorDevice device(ends[1]);
+  device.Write("abc");
+  device.Write(std::string(1000, 'x'));
+  EXPECT_EQ(device.PollKey(), "");  // no keyboard
+  close(ends[1]);
+  EXPECT_EQ(ReadAvailable(ends[0]), "abc" + std::string(1000, 'x'));
+  close(ends[0]);
+}
+
+TEST(DescriptorDeviceTest, NonBlockingDescriptorStillGetsEverything) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  const std::string big(200000, 'y');  // more than a pipe holds at once
+  const pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    close(ends[1]);
+    _exit(ReadAvailable(ends[0]) == big ? 0 : 1);
+  }
+  close(ends[0]);
+  DescriptorDevice(ends[1]).Write(big);
+  close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(reader, &status, 0), reader);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(DescriptorDeviceTest, ReaderGoneDropsTheOutputAndTheRunGoesOn) {
+  std::signal(SIGPIPE, SIG_IGN);  // as the process start-up does
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  StartConsole(ConsoleSettings{.terminal = true, .utf8 = false, .colour = true},
+               std::make_unique<DescriptorDevice>(ends[1]));
+  SetColour(7);
+  PrintText(std::string(100000, 'z'), kLineEnd);
+  FlushConsole();
+  PrintText("more", kLineEnd);
+  FinishConsole();
+  EXPECT_EQ(CursorColumn(), 1);
+  StartDefaultConsole();
+  close(ends[1]);
+  std::signal(SIGPIPE, SIG_DFL);
+}
+
+}  // namespace
+}  // namespace torvik

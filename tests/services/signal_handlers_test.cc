@@ -1,0 +1,184 @@
+// Signals end a run at once with the console and the keyboard restored; a stop gives the
+// terminal back and a continuation takes it again.
+#include "services/signal_handlers.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "services/console.h"
+#include "services/process.h"
+
+namespace torvik {
+namespace {
+
+int cleanup_fd = -1;
+
+void WriteCleanupMark() noexcept {
+  if (write(cleanup_fd, "cleaned", 7) != 7) _exit(2);
+}
+
+// Everything the descriptor gives until its writers are gone (or 5 s pass without a byte).
+std::string ReadAll(int fd) {
+  std::string bytes;
+  for (;;) {
+    pollfd ready = {fd, POLLIN, 0};
+    if (poll(&ready, 1, 5000) <= 0) break;
+    char buffer[256];
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(count));
+  }
+  return bytes;
+}
+
+void StartChildProcess() {
+  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) std::signal(number, SIG_DFL);
+  char program[] = "torvik";
+  char* argv[] = {program, nullptr};
+  StartProcess(1, argv);
+  SetSignalCleanup(&WriteCleanupMark);
+}
+
+int ExitStatus(pid_t child) {
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class EndingSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignalTest, TranscriptEndsWithTheStatusAndTheCleanup) {
+  int output[2], cleanup[2];
+  ASSERT_EQ(pipe(output), 0);
+  ASSERT_EQ(pipe(cleanup), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    close(output[0]);
+    close(output[1]);
+    close(cleanup[0]);
+    cleanup_fd = cleanup[1];
+    StartChildProcess();
+    PrintText("emitted", kLineEnd);
+    PrintText("being built", kNoLineEnd);
+    raise(GetParam());
+    _exit(1);
+  }
+  close(output[1]);
+  close(cleanup[1]);
+  EXPECT_EQ(ReadAll(output[0]), "emitted\n");  // the buffered row goes out, nothing is lost
+  EXPECT_EQ(ReadAll(cleanup[0]), "cleaned");
+  EXPECT_EQ(ExitStatus(child), 128 + GetParam());
+  close(output[0]);
+  close(cleanup[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGHUP, SIGINT, SIGTERM));
+
+TEST(IgnoredSignalTest, SignalIgnoredAtStartStaysIgnored) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGHUP, SIG_IGN);  // as under nohup
+    char program[] = "torvik";
+    char* argv[] = {program, nullptr};
+    StartProcess(1, argv);
+    raise(SIGHUP);
+    _exit(0);
+  }
+  EXPECT_EQ(ExitStatus(child), 0);
+}
+
+bool CanonicalWithEcho() {
+  termios mode{};
+  tcgetattr(STDIN_FILENO, &mode);
+  return (mode.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+}
+
+// A child on a pseudo-terminal, in terminal mode; reports the keyboard mode on `report`.
+[[noreturn]] void RunTerminalChild(int report, int signal_number) {
+  setenv("TERM", "xterm", 1);
+  unsetenv("NO_COLOR");
+  cleanup_fd = report;
+  StartChildProcess();
+  std::string modes(1, CanonicalWithEcho() ? 'c' : 'r');
+  ClearScreen();
+  MoveCursor(1, 1, 0);
+  SetColour(3);
+  PrintText("ab", kNoLineEnd);
+  FlushConsole();
+  // A stop: this process group has no parent in the session, so SIGTSTP does not stop it, but
+  // the handler gives the terminal back all the same; SIGCONT takes it again.
+  raise(SIGTSTP);
+  modes += CanonicalWithEcho() ? 'c' : 'r';
+  raise(SIGCONT);
+  modes += CanonicalWithEcho() ? 'c' : 'r';
+  PrintText("cd", kNoLineEnd);
+  if (write(report, modes.data(), modes.size()) != 3) _exit(2);
+  raise(signal_number);
+  _exit(1);
+}
+
+TEST(TerminalSignalTest, StopContinueAndEndRestoreTheTerminal) {
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  int master;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    RunTerminalChild(report[1], SIGINT);
+  }
+  close(report[1]);
+  const std::string output = ReadAll(master);
+  EXPECT_EQ(ReadAll(report[0]), "rcrcleaned");
+  EXPECT_EQ(ExitStatus(child), 130);
+  // The pseudo-terminal turns each LF into CR LF on the way.
+  EXPECT_EQ(output,
+            "\x1b[H\x1b[2J\x1b[H\x1b[?25l\x1b[36mab"
+            "\x1b[0m\x1b[?25h"        // the stop
+            "\x1b[36m\x1b[?25l"       // the continuation
+            "cd\x1b[0m\x1b[?25h\r\r\n")  // the end
+      << ::testing::PrintToString(output);
+  close(report[0]);
+  close(master);
+}
+
+TEST(TerminalSignalTest, NormalEndRestoresTheKeyboardMode) {
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  int master;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    setenv("TERM", "xterm", 1);
+    StartChildProcess();
+    std::string modes(1, CanonicalWithEcho() ? 'c' : 'r');
+    PrintText("TORVIK.EXE Ver.2.20", kLineEnd);
+    FinishProcess();
+    FinishProcess();
+    modes += CanonicalWithEcho() ? 'c' : 'r';
+    if (write(report[1], modes.data(), modes.size()) != 2) _exit(2);
+    _exit(0);
+  }
+  close(report[1]);
+  EXPECT_EQ(ReadAll(master), "TORVIK.EXE Ver.2.20\r\r\n");  // no sequence was needed
+  EXPECT_EQ(ReadAll(report[0]), "rc");
+  EXPECT_EQ(ExitStatus(child), 0);
+  close(report[0]);
+  close(master);
+}
+
+}  // namespace
+}  // namespace torvik
