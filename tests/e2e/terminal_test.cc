@@ -9,9 +9,16 @@
 namespace torvik::testing {
 namespace {
 
+PtyRun In(const TempDir& dir, std::vector<std::string> arguments = {}) {
+  PtyRun run;
+  run.arguments = std::move(arguments);
+  run.working_directory = dir.path().string();
+  return run;
+}
+
 TEST(TerminalTest, UsageTextShowsColoursAndGivesTheCursorBack) {
   TempDir dir;
-  const PtyResult result = RunTorvikOnPty({.arguments = {}, .working_directory = dir.path()});
+  const PtyResult result = RunTorvikOnPty(In(dir));
   ASSERT_EQ(result.exit_status, 0) << result.output;
   const std::string& out = result.output;
   // The screen is cleared and the cursor hidden before the banner.
@@ -24,10 +31,14 @@ TEST(TerminalTest, UsageTextShowsColoursAndGivesTheCursorBack) {
   EXPECT_LT(clear, version);
   EXPECT_LT(hide, version);
   EXPECT_NE(out.find("\x1b[37m"), std::string::npos);
-  // The labels are yellow, the text beside them white.
-  EXPECT_NE(out.find("\x1b[33mUSAGE:\x1b[37mTORVIK [/A] [TargetFilename] [RankingFilename]"),
-            std::string::npos)
-      << out;
+  // The labels are yellow (the colour is set once before the empty first line), the text beside
+  // them white.
+  const std::size_t yellow = out.find("\x1b[33m");
+  const std::size_t label = out.find("USAGE:\x1b[37mTORVIK [/A] [TargetFilename] [RankingFilename]");
+  ASSERT_NE(yellow, std::string::npos) << out;
+  ASSERT_NE(label, std::string::npos) << out;
+  EXPECT_LT(yellow, label);
+  EXPECT_EQ(out.find("\x1b[", yellow + 1), label + 6) << "no other sequence between";
   // The end: colour reset, cursor shown, and the prompt on a line of its own.
   const std::size_t reset = out.rfind("\x1b[0m");
   const std::size_t show = out.rfind("\x1b[?25h");
@@ -39,8 +50,9 @@ TEST(TerminalTest, UsageTextShowsColoursAndGivesTheCursorBack) {
 
 TEST(TerminalTest, NoColorSendsNoColourSequence) {
   TempDir dir;
-  const PtyResult result = RunTorvikOnPty(
-      {.arguments = {}, .working_directory = dir.path(), .environment = {{"NO_COLOR", "1"}}});
+  PtyRun run = In(dir);
+  run.environment["NO_COLOR"] = "1";
+  const PtyResult result = RunTorvikOnPty(run);
   ASSERT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.output.find("m\x1b"), std::string::npos);
   for (const char* code : {"\x1b[36m", "\x1b[33m", "\x1b[37m", "\x1b[0m"}) {
@@ -61,10 +73,9 @@ std::string LongLog() {
 TEST(TerminalTest, EscStopsTheScanAndLeavesTheListUnchanged) {
   TempDir dir;
   dir.Write("930816.LOG", LongLog());
-  const PtyResult result = RunTorvikOnPty({.arguments = {"*.LOG"},
-                                           .working_directory = dir.path(),
-                                           .type_after = "",
-                                           .keys = "\x1b"});
+  PtyRun run = In(dir, {"*.LOG"});
+  run.keys = "\x1b";
+  const PtyResult result = RunTorvikOnPty(run);
   ASSERT_EQ(result.exit_status, 0) << result.output;
   EXPECT_FALSE(dir.Exists("TORVIK.LST"));
   EXPECT_NE(result.output.rfind("\x1b[?25h"), std::string::npos);
@@ -73,10 +84,9 @@ TEST(TerminalTest, EscStopsTheScanAndLeavesTheListUnchanged) {
 TEST(TerminalTest, ACursorKeyDoesNotStopTheScan) {
   TempDir dir;
   dir.Write("930816.LOG", LongLog());
-  const PtyResult result = RunTorvikOnPty({.arguments = {"*.LOG"},
-                                           .working_directory = dir.path(),
-                                           .type_after = "",
-                                           .keys = "\x1b[A"});
+  PtyRun run = In(dir, {"*.LOG"});
+  run.keys = "\x1b[A";
+  const PtyResult result = RunTorvikOnPty(run);
   ASSERT_EQ(result.exit_status, 0) << result.output;
   EXPECT_TRUE(dir.Exists("TORVIK.LST"));
 }
