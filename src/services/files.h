@@ -17,15 +17,19 @@ inline constexpr int kLogChannel = 1;   // a log or an AK data file
 inline constexpr int kListChannel = 2;  // the ranking list, a formula file, PILOT.TXT
 
 // Opens an existing file for reading from its first byte. A channel other than 1 or 2 fails
-// with 52; a missing file 53, a missing directory 76, a rejected name 64, anything else 75.
+// with 52; a missing file 53, a missing directory 76, a rejected name 64, anything else 75 (a
+// directory included). Every open first closes the channel, as CloseFile does, if it is open.
 void OpenInput(const std::string& name, int channel);
-// Creates the file, or empties it if it exists, and opens it for writing.
+// Creates the file, or empties it if it exists, and opens it for writing (an existing file that
+// matches the name without letter case is the one emptied).
 void OpenOutput(const std::string& name, int channel);
 // Opens a hidden temporary file, created exclusively beside the final target of `name` (a symbolic
 // link followed), with the permission bits of the existing file. CloseFile on the channel then
 // flushes and syncs it, renames it over the target and syncs the directory; if anything fails, or
 // the run ends before CloseFile (CloseAll, a signal), the temporary file is removed and the old
-// file stays exactly as it was. Failures of the open are raised here.
+// file stays exactly as it was. Failures of the open are raised here, named OpenOutput (the
+// list is opened for writing); those of putting it in place are named CloseFile. Only a failure
+// to sync the directory comes after the rename: it is raised with the new file in place.
 void OpenReplacement(const std::string& name, int channel);
 
 // The next line without its line end (CR, CR LF; an LF alone does not end a line; NUL dropped;
@@ -41,9 +45,11 @@ int32_t ReadLong(int channel);
 bool AtEnd(int channel);
 // The file's length in bytes, the end mark and what follows it included.
 int32_t FileLength(int channel);
-// 1 + the number of bytes consumed so far.
+// 1 + the number of bytes consumed so far. FileLength and ReadPosition fail with 6 for a file
+// beyond 32-bit positions.
 int32_t ReadPosition(int channel);
-// The next read starts at byte `position` (from 1); the end state is cleared.
+// The next read starts at byte `position` (from 1); the end state is cleared. A position below 1
+// fails with 5.
 void SetReadPosition(int channel, int32_t position);
 // Appends the text's bytes, then CR LF when line_end is true.
 void WriteText(int channel, std::string_view text, bool line_end);

@@ -1,0 +1,166 @@
+// The real disk: thin wrappers over the POSIX file calls, retrying those interrupted by a signal.
+#include "services/disk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace torvik {
+
+namespace {
+
+int Result(int value) { return value < 0 ? -errno : value; }
+
+template <typename Call>
+auto Retrying(Call call) {
+  auto value = call();
+  while (value < 0 && errno == EINTR) value = call();
+  return value;
+}
+
+FileStatus ToStatus(const struct stat& info) {
+  FileStatus status;
+  if (S_ISREG(info.st_mode)) {
+    status.kind = FileStatus::Kind::kRegular;
+  } else if (S_ISDIR(info.st_mode)) {
+    status.kind = FileStatus::Kind::kDirectory;
+  } else if (S_ISLNK(info.st_mode)) {
+    status.kind = FileStatus::Kind::kSymbolicLink;
+  }
+  status.size = static_cast<int64_t>(info.st_size);
+  status.permissions = static_cast<uint32_t>(info.st_mode & 07777);
+  return status;
+}
+
+int OpenWith(const std::string& path, int flags, mode_t mode) {
+  return Result(Retrying([&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode); }));
+}
+
+PosixDisk g_posix_disk;
+Disk* g_current_disk = &g_posix_disk;
+
+}  // namespace
+
+int PosixDisk::OpenForRead(const std::string& path) { return OpenWith(path, O_RDONLY, 0); }
+
+int PosixDisk::CreateForWrite(const std::string& path) {
+  return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+}
+
+int PosixDisk::CreateExclusive(const std::string& path, uint32_t mode) {
+  return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(mode));
+}
+
+int PosixDisk::SetPermissions(int fd, uint32_t mode) {
+  return Result(Retrying([&] { return ::fchmod(fd, static_cast<mode_t>(mode)); }));
+}
+
+int64_t PosixDisk::Read(int fd, char* buffer, std::size_t size) {
+  const ssize_t n = Retrying([&] { return ::read(fd, buffer, size); });
+  return n < 0 ? -errno : n;
+}
+
+int64_t PosixDisk::Write(int fd, const char* data, std::size_t size) {
+  const ssize_t n = Retrying([&] { return ::write(fd, data, size); });
+  return n < 0 ? -errno : n;
+}
+
+int PosixDisk::Seek(int fd, int64_t offset) {
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? -errno : 0;
+}
+
+int PosixDisk::Sync(int fd) {
+  return Result(Retrying([&] { return ::fsync(fd); }));
+}
+
+// close is not retried: on Linux the descriptor is gone even when it reports EINTR.
+int PosixDisk::Close(int fd) { return Result(::close(fd)); }
+
+int PosixDisk::StatusOf(int fd, FileStatus* status) {
+  struct stat info;
+  if (::fstat(fd, &info) < 0) return -errno;
+  *status = ToStatus(info);
+  return 0;
+}
+
+int PosixDisk::Stat(const std::string& path, FileStatus* status) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) < 0) return -errno;
+  *status = ToStatus(info);
+  return 0;
+}
+
+int PosixDisk::LinkStat(const std::string& path, FileStatus* status) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) < 0) return -errno;
+  *status = ToStatus(info);
+  return 0;
+}
+
+int PosixDisk::ReadLink(const std::string& path, std::string* target) {
+  std::string text(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    if (n < 0) return -errno;
+    if (static_cast<std::size_t>(n) < text.size()) {
+      text.resize(static_cast<std::size_t>(n));
+      *target = std::move(text);
+      return 0;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
+int PosixDisk::ListDirectory(const std::string& path, std::vector<std::string>* names) {
+  DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+  if (dir == nullptr) return -errno;
+  names->clear();
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names->push_back(name);
+  }
+  ::closedir(dir);
+  return -error;
+}
+
+int PosixDisk::Rename(const std::string& from, const std::string& to) {
+  return Result(::rename(from.c_str(), to.c_str()));
+}
+
+int PosixDisk::Unlink(const std::string& path) { return Result(::unlink(path.c_str())); }
+
+int PosixDisk::SyncDirectory(const std::string& path) {
+  const int fd = OpenWith(path.empty() ? "." : path, O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return fd;
+  const int synced = Sync(fd);
+  const int closed = Close(fd);
+  return synced != 0 ? synced : closed;
+}
+
+Disk* CurrentDisk() { return g_current_disk; }
+
+Disk* SetDisk(Disk* disk) {
+  Disk* previous = g_current_disk;
+  g_current_disk = disk != nullptr ? disk : &g_posix_disk;
+  return previous;
+}
+
+void RemoveFileNow(const char* path) noexcept {
+  const int saved = errno;
+  ::unlink(path);
+  errno = saved;
+}
+
+long ProcessNumber() { return static_cast<long>(::getpid()); }
+
+}  // namespace torvik

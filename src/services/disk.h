@@ -1,0 +1,96 @@
+// The file system as the file services see it.
+//
+// Every system call the file services make goes through the current Disk, so that tests can put a
+// fault-injecting one in its place (services/disk_faults.h). PosixDisk is the real one and the only
+// code that calls the operating system's file functions. A Disk never throws: each call reports a
+// failure by giving the negated errno value.
+#ifndef TORVIK_SERVICES_DISK_H_
+#define TORVIK_SERVICES_DISK_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace torvik {
+
+struct FileStatus {
+  enum class Kind { kRegular, kDirectory, kSymbolicLink, kOther };
+  Kind kind = Kind::kOther;
+  int64_t size = 0;
+  uint32_t permissions = 0;  // the permission bits of the mode (07777)
+};
+
+class Disk {
+ public:
+  virtual ~Disk() = default;
+
+  // The opening calls give a descriptor (>= 0) or -errno. Descriptors are close-on-exec.
+  // An existing file, read only.
+  virtual int OpenForRead(const std::string& path) = 0;
+  // Created with mode 0666 (less the umask), or emptied if it exists; write only.
+  virtual int CreateForWrite(const std::string& path) = 0;
+  // Created only if no entry of that name exists (-EEXIST otherwise), with `mode` less the umask.
+  virtual int CreateExclusive(const std::string& path, uint32_t mode) = 0;
+  // Sets the permission bits of an open file exactly, whatever the umask.
+  virtual int SetPermissions(int fd, uint32_t mode) = 0;
+
+  // Bytes read (0 at the end of the file) or -errno; may give fewer than asked.
+  virtual int64_t Read(int fd, char* buffer, std::size_t size) = 0;
+  // Bytes written or -errno; may write fewer than asked.
+  virtual int64_t Write(int fd, const char* data, std::size_t size) = 0;
+  // The next read starts at byte `offset` (from 0). 0 or -errno.
+  virtual int Seek(int fd, int64_t offset) = 0;
+  // The file's data on the device. 0 or -errno.
+  virtual int Sync(int fd) = 0;
+  virtual int Close(int fd) = 0;
+  virtual int StatusOf(int fd, FileStatus* status) = 0;
+
+  // Status of the entry, following symbolic links (Stat) or not (LinkStat). 0 or -errno.
+  virtual int Stat(const std::string& path, FileStatus* status) = 0;
+  virtual int LinkStat(const std::string& path, FileStatus* status) = 0;
+  // The text of a symbolic link. 0 or -errno.
+  virtual int ReadLink(const std::string& path, std::string* target) = 0;
+  // The names in the directory, "." and ".." left out, in no particular order. 0 or -errno.
+  virtual int ListDirectory(const std::string& path, std::vector<std::string>* names) = 0;
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Unlink(const std::string& path) = 0;
+  // The directory's entries on the device ("" is the current directory). 0 or -errno.
+  virtual int SyncDirectory(const std::string& path) = 0;
+};
+
+class PosixDisk : public Disk {
+ public:
+  int OpenForRead(const std::string& path) override;
+  int CreateForWrite(const std::string& path) override;
+  int CreateExclusive(const std::string& path, uint32_t mode) override;
+  int SetPermissions(int fd, uint32_t mode) override;
+  int64_t Read(int fd, char* buffer, std::size_t size) override;
+  int64_t Write(int fd, const char* data, std::size_t size) override;
+  int Seek(int fd, int64_t offset) override;
+  int Sync(int fd) override;
+  int Close(int fd) override;
+  int StatusOf(int fd, FileStatus* status) override;
+  int Stat(const std::string& path, FileStatus* status) override;
+  int LinkStat(const std::string& path, FileStatus* status) override;
+  int ReadLink(const std::string& path, std::string* target) override;
+  int ListDirectory(const std::string& path, std::vector<std::string>* names) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
+  int SyncDirectory(const std::string& path) override;
+};
+
+// The disk the file services use; the real one unless SetDisk put another in its place.
+Disk* CurrentDisk();
+// Makes `disk` the current one (nullptr: the real one again) and gives the previous one.
+Disk* SetDisk(Disk* disk);
+
+// Removes the entry with the real unlink, whatever disk is current; async-signal-safe.
+void RemoveFileNow(const char* path) noexcept;
+
+// The process id, for names no other process uses at the same time.
+long ProcessNumber();
+
+}  // namespace torvik
+
+#endif  // TORVIK_SERVICES_DISK_H_

@@ -1,0 +1,68 @@
+// Buffered reading of one open text file: lines, fields, positions.
+//
+// The file is read in blocks through the current disk, never byte by byte and never whole. The
+// byte 0x1A ends the file: it and what follows are never delivered. NUL bytes are dropped from
+// what is delivered but count for positions and for the rules that look at neighbouring bytes.
+// Failures are raised naming the reading operation and the file as the tool holds it.
+#ifndef TORVIK_SERVICES_FILE_READER_H_
+#define TORVIK_SERVICES_FILE_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace torvik {
+
+class FileReader {
+ public:
+  // Reads the open descriptor `fd` from its current offset 0; `name` is used in failures.
+  FileReader(int fd, std::string name);
+
+  // True at the physical end of the file or when the next byte is the end mark 0x1A.
+  bool AtEnd();
+  // The next line without its line end: bytes up to a CR (consumed, with an LF right after it),
+  // the end mark or the physical end. An LF does not end a line, and a CR directly after an LF
+  // stays in it. Nothing left fails with 62, a line over 32767 bytes with 14.
+  std::string ReadLine();
+  // The field readers: blanks (0x20) skipped first, nothing left then fails with 62; a field over
+  // 32767 bytes fails with 14; a number outside its type fails with 6. Each consumes the comma or
+  // the CR (with its LF) that ends its field.
+  std::string ReadText();
+  int16_t ReadInteger();
+  int32_t ReadLong();
+
+  // Bytes consumed so far.
+  int64_t Consumed() const { return buffer_offset_ + static_cast<int64_t>(begin_); }
+  // Discards the buffer and the end state; the next read starts at byte `offset` (from 0).
+  void SeekTo(int64_t offset);
+
+ private:
+  enum class FieldEnd { kComma, kLineEnd, kOther };
+
+  // The next byte (0-255), -1 at the physical end; refills the buffer when it is used up.
+  int Peek(const char* operation);
+  bool Fill(const char* operation);
+  void ConsumeLineFeed(const char* operation);
+  void Append(std::string& text, const char* bytes, std::size_t size, const char* operation) const;
+
+  // The common part of the field readers.
+  void StartField(const char* operation);
+  void FinishField(FieldEnd end, const char* operation);
+  std::string QuotedField();
+  FieldEnd UnquotedField(std::string& text);
+  FieldEnd NumberField(std::string& text, const char* operation);
+  double NumberValue(const char* operation);
+
+  int fd_;
+  std::string name_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;      // the next byte to deliver
+  std::size_t end_ = 0;        // the end of the bytes read into the buffer
+  int64_t buffer_offset_ = 0;  // the file offset of buffer_[0]
+  bool physical_end_ = false;  // a read found the end of the file
+};
+
+}  // namespace torvik
+
+#endif  // TORVIK_SERVICES_FILE_READER_H_

@@ -1,0 +1,166 @@
+// The temporary file of a replacement: its name, its creation, putting it in place, removing it,
+// and the static record of it that a signal handler can use.
+#include "services/file_replacement.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+
+#include "services/disk.h"
+#include "services/dos_path.h"
+#include "services/failure.h"
+#include "services/file_errors.h"
+#include "services/files.h"
+
+namespace torvik {
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+constexpr std::size_t kMaxBaseInTemporaryName = 200;  // keeps the name under NAME_MAX
+constexpr int kMaxNameAttempts = 100;
+constexpr uint32_t kPermissionBits = 0777;
+
+// The temporary files not yet put in place, in storage a signal handler may read.
+constexpr int kSlots = 2;
+constexpr std::size_t kSlotSize = 8192;
+char g_pending_paths[kSlots][kSlotSize];
+volatile std::sig_atomic_t g_pending[kSlots];
+
+int NoteTemporary(const std::string& path) {
+  if (path.size() >= kSlotSize) return -1;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (g_pending[slot]) continue;
+    std::memcpy(g_pending_paths[slot], path.c_str(), path.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the path before the flag
+    g_pending[slot] = 1;
+    return slot;
+  }
+  return -1;
+}
+
+void ForgetTemporary(int& slot) {
+  if (slot >= 0) g_pending[slot] = 0;
+  slot = -1;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DirectoryPrefix(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// Follows symbolic links to the entry they finally name (which need not exist yet).
+std::string FinalTarget(std::string path) {
+  Disk* disk = CurrentDisk();
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    FileStatus status;
+    std::string link;
+    if (disk->LinkStat(path, &status) != 0 || status.kind != FileStatus::Kind::kSymbolicLink ||
+        disk->ReadLink(path, &link) != 0 || link.empty()) {
+      return path;
+    }
+    path = link[0] == '/' ? link : DirectoryPrefix(path) + link;
+  }
+  return path;  // a loop: the checks below report it
+}
+
+// The permission bits for the temporary file; fails when the target cannot be replaced.
+bool ExistingPermissions(const std::string& target, const std::string& name, const char* operation,
+                         uint32_t* permissions) {
+  FileStatus status;
+  const int found = CurrentDisk()->Stat(target, &status);
+  if (found == -ENOENT) return false;
+  if (found != 0) FailWithError(-found, operation, name);
+  if (status.kind != FileStatus::Kind::kRegular) Fail(kPathFileAccessError, operation, name);
+  *permissions = status.permissions & kPermissionBits;
+  return true;
+}
+
+std::string TemporaryName(const std::string& target) {
+  static unsigned long counter = 0;
+  return DirectoryPrefix(target) + "." + BaseName(target).substr(0, kMaxBaseInTemporaryName) + "." +
+         std::to_string(ProcessNumber()) + "-" + std::to_string(++counter);
+}
+
+void CreateTemporary(Replacement& replacement, uint32_t mode, const std::string& name,
+                     const char* operation) {
+  for (int attempt = 1;; ++attempt) {
+    replacement.temporary = TemporaryName(replacement.target);
+    replacement.slot = NoteTemporary(replacement.temporary);
+    if (replacement.slot < 0) Fail(kBadFileName, operation, name);
+    replacement.fd = CurrentDisk()->CreateExclusive(replacement.temporary, mode);
+    if (replacement.fd >= 0) return;
+    ForgetTemporary(replacement.slot);
+    const int error = -replacement.fd;
+    if (error == EEXIST && attempt < kMaxNameAttempts) continue;
+    Fail(error == ENOENT ? kPathNotFound : FailureNumberOf(error), operation, name);
+  }
+}
+
+bool CannotSyncDirectories(int error) {
+  return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == EACCES;
+}
+
+void RemoveTemporary(Replacement& replacement) noexcept {
+  CurrentDisk()->Unlink(replacement.temporary);
+  ForgetTemporary(replacement.slot);
+}
+
+}  // namespace
+
+Replacement BeginReplacement(const std::string& name, const char* operation) {
+  Replacement replacement;
+  replacement.target = FinalTarget(HostPathFor(name, operation));
+  if (BaseName(replacement.target).empty()) Fail(kPathFileAccessError, operation, name);
+  replacement.directory = HostDirectoryOf(replacement.target);
+  uint32_t permissions = 0666;
+  const bool existing = ExistingPermissions(replacement.target, name, operation, &permissions);
+  CreateTemporary(replacement, permissions, name, operation);
+  // The umask may have taken bits away; the old file's bits are put back exactly. Should that
+  // fail, the umask-limited bits are never wider than the old ones, so the write goes on.
+  if (existing) CurrentDisk()->SetPermissions(replacement.fd, permissions);
+  return replacement;
+}
+
+void CommitReplacement(Replacement& replacement, const std::string& name, const char* operation) {
+  Disk* disk = CurrentDisk();
+  const int synced = disk->Sync(replacement.fd);
+  const int closed = disk->Close(replacement.fd);
+  replacement.fd = -1;
+  const int failed = synced != 0 ? synced : closed;
+  if (failed != 0) {
+    RemoveTemporary(replacement);
+    FailWithError(-failed, operation, name);
+  }
+  const int renamed = disk->Rename(replacement.temporary, replacement.target);
+  if (renamed != 0) {
+    RemoveTemporary(replacement);
+    FailWithError(-renamed, operation, name);
+  }
+  ForgetTemporary(replacement.slot);
+  const int directory_synced = disk->SyncDirectory(replacement.directory);
+  if (directory_synced != 0 && !CannotSyncDirectories(-directory_synced)) {
+    FailWithError(-directory_synced, operation, name);
+  }
+}
+
+void AbandonReplacement(Replacement& replacement) noexcept {
+  if (replacement.fd >= 0) CurrentDisk()->Close(replacement.fd);
+  replacement.fd = -1;
+  if (replacement.slot >= 0) RemoveTemporary(replacement);
+}
+
+void DiscardReplacementOnSignal() noexcept {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (g_pending[slot]) RemoveFileNow(g_pending_paths[slot]);
+  }
+}
+
+}  // namespace torvik

@@ -1,0 +1,37 @@
+// Replacing a file whole: the new content goes to a hidden temporary file beside the final target
+// and is renamed over it only when complete, so a failure or a signal never leaves a partly
+// written file in its place.
+#ifndef TORVIK_SERVICES_FILE_REPLACEMENT_H_
+#define TORVIK_SERVICES_FILE_REPLACEMENT_H_
+
+#include <string>
+
+namespace torvik {
+
+struct Replacement {
+  std::string target;     // host path of the final target (symbolic links followed)
+  std::string temporary;  // host path of the temporary file, in the target's directory
+  std::string directory;  // host path of that directory ("" for the current one)
+  int fd = -1;            // the temporary file, open for writing
+  int slot = -1;          // where the temporary file is noted for removal on a signal
+};
+
+// Resolves the target of `name` (letter case, symbolic links followed to the final target) and
+// creates the temporary file "." + target name + "." + unique suffix exclusively, with the
+// permission bits of the existing target (0666 less the umask when there is none). A target that
+// exists but is not a regular file (a directory) fails with 75; a missing directory with 76;
+// other errors as mapped; all raised naming `operation` and `name`.
+Replacement BeginReplacement(const std::string& name, const char* operation);
+
+// Syncs and closes the temporary file, renames it over the target, then syncs the directory. A
+// failure up to the rename removes the temporary file, leaves the target as it was and is raised.
+// A failure to sync the directory is raised too (the new file then stands in place): the rename
+// may not survive a power cut. A file system that cannot sync directories is no failure.
+void CommitReplacement(Replacement& replacement, const std::string& name, const char* operation);
+
+// Closes and removes the temporary file. Never fails.
+void AbandonReplacement(Replacement& replacement) noexcept;
+
+}  // namespace torvik
+
+#endif  // TORVIK_SERVICES_FILE_REPLACEMENT_H_

@@ -1,0 +1,30 @@
+// Buffered writing of one open file through the current disk.
+#ifndef TORVIK_SERVICES_FILE_WRITER_H_
+#define TORVIK_SERVICES_FILE_WRITER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace torvik {
+
+class FileWriter {
+ public:
+  explicit FileWriter(int fd) : fd_(fd) {}
+
+  // Adds the bytes, writing out the buffer when it is full. Gives 0, or the errno value of a
+  // failed write (the bytes not yet written are then dropped).
+  int Append(std::string_view bytes);
+  // Writes out everything buffered, short writes continued. 0 or the errno value.
+  int Flush();
+  // The bytes taken but not yet written.
+  int64_t Pending() const { return static_cast<int64_t>(buffer_.size()); }
+
+ private:
+  int fd_;
+  std::string buffer_;
+};
+
+}  // namespace torvik
+
+#endif  // TORVIK_SERVICES_FILE_WRITER_H_

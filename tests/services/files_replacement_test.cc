@@ -1,0 +1,296 @@
+// Replacing a file whole: the new content appears only complete, the old one stays byte for byte
+// when any step fails, and no temporary file is ever left behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "services/disk.h"
+#include "services/disk_faults.h"
+#include "services/failure.h"
+#include "services/files.h"
+#include "support/files_testing.h"
+#include "support/temp_dir.h"
+
+namespace torvik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FailureOf;
+using testing::ScopedCurrentDir;
+using testing::ScopedDisk;
+using testing::ScopedEnv;
+using testing::TempDir;
+using Names = std::vector<std::string>;
+
+const std::string kOldList =
+    "OLD LIST\r\n\x83\x89\x83\x93\x83\x4C\x83\x93\x83\x4F\r\n";  // ランキング
+
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
+
+uint32_t PermissionsOf(const fs::path& path) {
+  struct stat info;
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return info.st_mode & 07777;
+}
+
+class ReplacementTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseAll(); }
+
+  // Writes the list anew through a replacement.
+  void Replace(const std::string& name, const std::string& bytes) {
+    OpenReplacement(name, kListChannel);
+    WriteText(kListChannel, bytes, false);
+    CloseFile(kListChannel);
+  }
+
+  TempDir dir_;
+  ScopedCurrentDir in_dir_{dir_.path()};
+  PosixDisk real_disk_;
+  FaultyDisk disk_{&real_disk_};
+  ScopedDisk scoped_disk_{&disk_};
+};
+
+TEST_F(ReplacementTest, ReplacesTheFileAndKeepsItsPermissionBits) {
+  ScopedUmask umask(027);
+  for (mode_t mode : {0600, 0640, 0666, 0751}) {
+    SCOPED_TRACE(mode);
+    dir_.Write("TORVIK.LST", kOldList);
+    fs::permissions(dir_.path() / "TORVIK.LST", static_cast<fs::perms>(mode));
+    Replace("TORVIK.LST", "NEW\r\n");
+    EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW\r\n");
+    EXPECT_EQ(PermissionsOf(dir_.path() / "TORVIK.LST"), mode);
+    EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});
+  }
+}
+
+TEST_F(ReplacementTest, ANewFileGetsTheUsualBits) {
+  ScopedUmask umask(022);
+  Replace("TORVIK.LST", "NEW\r\n");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW\r\n");
+  EXPECT_EQ(PermissionsOf(dir_.path() / "TORVIK.LST"), 0644u);
+}
+
+TEST_F(ReplacementTest, TheNewContentWaitsInAHiddenFileBesideTheTarget) {
+  dir_.Write("TORVIK.LST", kOldList);
+  OpenReplacement("TORVIK.LST", kListChannel);
+  WriteText(kListChannel, std::string(100000, 'n'), true);
+  const Names names = dir_.List();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].rfind(".TORVIK.LST.", 0), 0u) << names[0];
+  EXPECT_EQ(names[1], "TORVIK.LST");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), kOldList);
+  EXPECT_EQ(FindFirst("*.*"), "TORVIK.LST");
+  EXPECT_EQ(FindNext(), "");
+  CloseFile(kListChannel);
+  EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});
+  EXPECT_EQ(dir_.Read("TORVIK.LST").size(), 100002u);
+}
+
+TEST_F(ReplacementTest, ASymbolicLinkIsFollowedToItsFinalTarget) {
+  dir_.Write("real/actual.lst", kOldList);
+  fs::create_symlink("real/actual.lst", dir_.path() / "middle");
+  fs::create_symlink(dir_.path() / "middle", dir_.path() / "TORVIK.LST");
+  OpenReplacement("TORVIK.LST", kListChannel);
+  EXPECT_EQ(dir_.List("real").size(), 2u) << "the temporary file is beside the final target";
+  WriteText(kListChannel, "NEW", true);
+  CloseFile(kListChannel);
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "TORVIK.LST"));
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "middle"));
+  EXPECT_EQ(dir_.Read("real/actual.lst"), "NEW\r\n");
+  EXPECT_EQ(dir_.List("real"), Names{"actual.lst"});
+}
+
+TEST_F(ReplacementTest, ALinkToNothingYetCreatesItsTarget) {
+  fs::create_directory(dir_.path() / "real");
+  fs::create_symlink("real/new.lst", dir_.path() / "TORVIK.LST");
+  Replace("TORVIK.LST", "NEW");
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "TORVIK.LST"));
+  EXPECT_EQ(dir_.Read("real/new.lst"), "NEW");
+}
+
+TEST_F(ReplacementTest, TheTargetIsFoundWithoutLetterCase) {
+  ScopedEnv drive("TORVIK_DRIVE_A", dir_.path().c_str());
+  dir_.Write("qv/rank.lst", kOldList);
+  Replace("A:\\QV\\RANK.LST", "NEW");
+  EXPECT_EQ(dir_.List("qv"), Names{"rank.lst"});
+  EXPECT_EQ(dir_.Read("qv/rank.lst"), "NEW");
+}
+
+TEST_F(ReplacementTest, ALongNameStillHasRoomForItsTemporaryFile) {
+  const std::string name(250, 'L');
+  dir_.Write(name, kOldList);
+  Replace(name, "NEW");
+  EXPECT_EQ(dir_.Read(name), "NEW");
+  EXPECT_EQ(dir_.List(), Names{name});
+}
+
+TEST_F(ReplacementTest, FailuresOfTheOpenAreRaisedThere) {
+  fs::create_directory(dir_.path() / "SUB");
+  dir_.Write("FILE", "x");
+  ScopedEnv drive("TORVIK_DRIVE_B", nullptr);
+  struct Case {
+    const char* what;
+    std::string name;
+    int number;
+  };
+  const Case cases[] = {
+      {"a directory", "SUB", kPathFileAccessError},
+      {"a name ending in a separator", "SUB\\", kPathFileAccessError},
+      {"a missing directory", "NODIR\\TORVIK.LST", kPathNotFound},
+      {"a file as directory", "FILE\\TORVIK.LST", kPathNotFound},
+      {"an unmapped drive", "B:\\TORVIK.LST", kPathNotFound},
+      {"an empty name", "", kBadFileName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto failure = FailureOf([&] { OpenReplacement(c.name, kListChannel); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), c.number);
+    EXPECT_EQ(failure->operation(), "OpenOutput");
+    EXPECT_EQ(failure->file(), c.name);
+    EXPECT_EQ(dir_.List(), (Names{"FILE", "SUB"}));
+    EXPECT_EQ(dir_.List("SUB"), Names{});
+  }
+  const auto bad_channel = FailureOf([] { OpenReplacement("TORVIK.LST", 3); });
+  ASSERT_TRUE(bad_channel);
+  EXPECT_EQ(bad_channel->number(), kBadFileNameOrNumber);
+}
+
+TEST_F(ReplacementTest, AnyStepFailingLeavesTheOldFileAndNoTemporaryFile) {
+  struct Case {
+    const char* what;
+    DiskCall call;
+    int error;
+    std::size_t bytes;  // the size of the new content
+    int number;
+    const char* operation;
+  };
+  const Case cases[] = {
+      {"create, disk full", DiskCall::kCreateExclusive, ENOSPC, 10, kDiskFull, "OpenOutput"},
+      {"create, not allowed", DiskCall::kCreateExclusive, EACCES, 10, kPathFileAccessError,
+       "OpenOutput"},
+      {"create, read-only file system", DiskCall::kCreateExclusive, EROFS, 10, kPathFileAccessError,
+       "OpenOutput"},
+      {"write while the buffer fills", DiskCall::kWrite, ENOSPC, 200000, kDiskFull, "WriteText"},
+      {"write when closing", DiskCall::kWrite, EDQUOT, 10, kDiskFull, "CloseFile"},
+      {"fsync", DiskCall::kSync, EIO, 10, kPathFileAccessError, "CloseFile"},
+      {"close", DiskCall::kClose, EIO, 10, kPathFileAccessError, "CloseFile"},
+      {"rename, not allowed", DiskCall::kRename, EACCES, 10, kPathFileAccessError, "CloseFile"},
+      {"rename, disk full", DiskCall::kRename, ENOSPC, 10, kDiskFull, "CloseFile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("TORVIK.LST", kOldList);
+    disk_.FailCall(c.call, 1, c.error);
+    const auto failure = FailureOf([&] { Replace("TORVIK.LST", std::string(c.bytes, 'n')); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), c.number);
+    EXPECT_EQ(failure->operation(), c.operation);
+    EXPECT_EQ(failure->file(), "TORVIK.LST");
+    EXPECT_EQ(dir_.Read("TORVIK.LST"), kOldList);
+    EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});
+    CloseAll();
+    EXPECT_EQ(dir_.Read("TORVIK.LST"), kOldList);
+    disk_.FailCall(c.call, 0, 0);
+  }
+}
+
+TEST_F(ReplacementTest, ADirectorySyncFailureIsReportedWithTheNewFileInPlace) {
+  dir_.Write("TORVIK.LST", kOldList);
+  disk_.FailCall(DiskCall::kSyncDirectory, 1, EIO);
+  const auto failure = FailureOf([&] { Replace("TORVIK.LST", "NEW"); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), kPathFileAccessError);
+  EXPECT_EQ(failure->operation(), "CloseFile");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
+  EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});
+}
+
+TEST_F(ReplacementTest, AFileSystemThatCannotSyncDirectoriesIsNoFailure) {
+  disk_.FailCall(DiskCall::kSyncDirectory, 1, EINVAL);
+  Replace("TORVIK.LST", "NEW");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
+  EXPECT_EQ(disk_.Calls(DiskCall::kSyncDirectory), 1);
+}
+
+TEST_F(ReplacementTest, ATemporaryNameInUseIsPassedOver) {
+  dir_.Write("TORVIK.LST", kOldList);
+  disk_.FailCall(DiskCall::kCreateExclusive, 1, EEXIST);
+  Replace("TORVIK.LST", "NEW");
+  EXPECT_EQ(disk_.Calls(DiskCall::kCreateExclusive), 2);
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
+  EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});
+}
+
+TEST_F(ReplacementTest, PermissionBitsThatCannotBeSetDoNotStopTheWrite) {
+  dir_.Write("TORVIK.LST", kOldList);
+  disk_.FailCall(DiskCall::kSetPermissions, 1, EPERM);
+  Replace("TORVIK.LST", "NEW");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
+}
+
+TEST_F(ReplacementTest, CloseAllAbandonsAPendingReplacement) {
+  dir_.Write("TORVIK.LST", kOldList);
+  OpenReplacement("TORVIK.LST", kListChannel);
+  WriteText(kListChannel, std::string(200000, 'n'), true);
+  CloseAll();
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), kOldList);
+  EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});
+}
+
+TEST_F(ReplacementTest, TheSignalCleanupRemovesOnlyAPendingTemporaryFile) {
+  dir_.Write("TORVIK.LST", kOldList);
+  OpenReplacement("TORVIK.LST", kListChannel);
+  WriteText(kListChannel, "NEW", true);
+  DiscardReplacementOnSignal();
+  EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), kOldList);
+  CloseAll();
+
+  Replace("TORVIK.LST", "NEW");
+  DiscardReplacementOnSignal();  // after the rename: the new file stands
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
+}
+
+TEST_F(ReplacementTest, AFileSizeLimitIsDiskFull) {
+  dir_.Write("TORVIK.LST", kOldList);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 1;
+    try {
+      Replace("TORVIK.LST", std::string(10000, 'n'));
+    } catch (const RunFailure& failure) {
+      code = failure.number() == kDiskFull && failure.operation() == "CloseFile" ? 0 : 2;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), kOldList);
+  EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});
+}
+
+}  // namespace
+}  // namespace torvik

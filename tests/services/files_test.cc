@@ -1,0 +1,505 @@
+// Reading and writing through the channels: line ends, the end mark, NUL bytes, fields,
+// positions, limits, buffering and the failures of the channel operations.
+#include "services/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "services/disk.h"
+#include "services/disk_faults.h"
+#include "services/failure.h"
+#include "support/files_testing.h"
+#include "support/temp_dir.h"
+
+namespace torvik {
+namespace {
+
+using namespace std::string_literals;
+using testing::FailureOf;
+using testing::ScopedDisk;
+using testing::ScopedEnv;
+using testing::TempDir;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseAll(); }
+
+  // Puts the bytes in a file and opens it for reading on channel 1.
+  void OpenBytes(const std::string& bytes) {
+    dir_.Write("IN.TXT", bytes);
+    OpenInput(InName(), kLogChannel);
+  }
+  std::string InName() const { return dir_.File("IN.TXT"); }
+
+  TempDir dir_;
+  PosixDisk real_disk_;
+  FaultyDisk disk_{&real_disk_};
+  ScopedDisk scoped_disk_{&disk_};
+};
+
+struct LineCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+const std::vector<LineCase>& LineCases() {
+  // clang-format off
+  static const std::vector<LineCase> cases = {
+      {"CR LF ends lines", "A\r\nB\r\n", {"A", "B"}},
+      {"a lone CR ends a line", "A\rB", {"A", "B"}},
+      {"an LF alone does not end a line", "A\nB\r\n", {"A\nB"}},
+      {"last line without line end", "A\r\nBC", {"A", "BC"}},
+      {"empty file", "", {}},
+      {"end mark after a line", "A\r\n\x1A" "B", {"A"}},
+      {"end mark inside a line", "AB\x1A" "C\r\n", {"AB"}},
+      {"end mark first", "\x1A" "A\r\n", {}},
+      {"NUL bytes dropped", "A\0B\0\r\n"s, {"AB"}},
+      {"a file of one NUL", "\0"s, {""}},
+      {"CR directly after LF stays", "A\n\rB\r\n", {"A\n\rB"}},
+      {"LF NUL CR ends the line", "A\n\0\rB"s, {"A\n", "B"}},
+      {"CR CR LF", "A\r\r\nB", {"A", "", "B"}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"LF after CR LF begins a line", "A\r\n\n", {"A", "\n"}},
+      {"Shift-JIS bytes unchanged", "\x83\x41\x83\x5C\r\n\x81\x40\r\n",
+       {"\x83\x41\x83\x5C", "\x81\x40"}},
+  };
+  // clang-format on
+  return cases;
+}
+
+TEST_F(FilesTest, ReadLineSplitsBytesIntoLines) {
+  // Short transfers put every line end and pair of bytes on a buffer boundary.
+  for (std::size_t limit : {0, 1, 2, 3}) {
+    disk_.LimitTransfers(limit);
+    for (const LineCase& c : LineCases()) {
+      SCOPED_TRACE(std::string(c.what) + ", transfer limit " + std::to_string(limit));
+      OpenBytes(c.bytes);
+      std::vector<std::string> lines;
+      while (!AtEnd(kLogChannel)) lines.push_back(ReadLine(kLogChannel));
+      EXPECT_EQ(lines, c.lines);
+      const auto failure = FailureOf([] { ReadLine(kLogChannel); });
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->number(), kInputPastEndOfFile);
+      EXPECT_EQ(failure->operation(), "ReadLine");
+      EXPECT_EQ(failure->file(), InName());
+      CloseFile(kLogChannel);
+    }
+  }
+}
+
+TEST_F(FilesTest, LengthCountsEverythingAndPositionCountsConsumedBytes) {
+  OpenBytes(std::string("A\r\n\x1A") + "B");
+  EXPECT_EQ(FileLength(kLogChannel), 5);
+  EXPECT_EQ(ReadPosition(kLogChannel), 1);
+  EXPECT_EQ(ReadLine(kLogChannel), "A");
+  EXPECT_EQ(ReadPosition(kLogChannel), 4);
+  EXPECT_TRUE(AtEnd(kLogChannel));
+  EXPECT_EQ(FileLength(kLogChannel), 5);
+  EXPECT_EQ(ReadPosition(kLogChannel), 4);
+  CloseFile(kLogChannel);
+
+  OpenBytes("AB\r\nC\0\0D"s);
+  EXPECT_EQ(ReadLine(kLogChannel), "AB");
+  EXPECT_EQ(ReadPosition(kLogChannel), 5);
+  EXPECT_EQ(ReadLine(kLogChannel), "CD");
+  EXPECT_EQ(ReadPosition(kLogChannel), 9);
+}
+
+TEST_F(FilesTest, SetReadPositionReadsAgainFromThere) {
+  OpenBytes("L1\r\nL2\r\nL3");
+  EXPECT_EQ(ReadLine(kLogChannel), "L1");
+  const int32_t second = ReadPosition(kLogChannel);
+  EXPECT_EQ(ReadLine(kLogChannel), "L2");
+  EXPECT_EQ(ReadLine(kLogChannel), "L3");
+  EXPECT_TRUE(AtEnd(kLogChannel));
+
+  SetReadPosition(kLogChannel, second);  // the end state is cleared
+  EXPECT_FALSE(AtEnd(kLogChannel));
+  EXPECT_EQ(ReadPosition(kLogChannel), second);
+  EXPECT_EQ(ReadLine(kLogChannel), "L2");
+
+  SetReadPosition(kLogChannel, 2);  // in the middle of a line
+  EXPECT_EQ(ReadLine(kLogChannel), "1");
+
+  SetReadPosition(kLogChannel, 100);  // beyond the end
+  EXPECT_TRUE(AtEnd(kLogChannel));
+  EXPECT_EQ(ReadPosition(kLogChannel), 100);
+
+  const auto failure = FailureOf([] { SetReadPosition(kLogChannel, 0); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), kIllegalFunctionCall);
+}
+
+TEST_F(FilesTest, ReadAgainAfterTheFileGrew) {
+  OpenBytes("A\r\n");
+  EXPECT_EQ(ReadLine(kLogChannel), "A");
+  EXPECT_TRUE(AtEnd(kLogChannel));
+  dir_.Write("IN.TXT", "A\r\nB\r\n");  // same file, rewritten longer
+  EXPECT_TRUE(AtEnd(kLogChannel)) << "the end state holds until SetReadPosition";
+  SetReadPosition(kLogChannel, 4);
+  EXPECT_EQ(ReadLine(kLogChannel), "B");
+}
+
+TEST_F(FilesTest, LineLimitIs32767Bytes) {
+  const std::string longest(32767, 'x');
+  OpenBytes(longest + "\r\n" + longest + "\0"s + "\r\n" + longest + "y\r\nz");
+  EXPECT_EQ(ReadLine(kLogChannel), longest);
+  EXPECT_EQ(ReadLine(kLogChannel), longest) << "a dropped NUL does not count";
+  const auto failure = FailureOf([] { ReadLine(kLogChannel); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), kOutOfStringSpace);
+  EXPECT_EQ(failure->operation(), "ReadLine");
+  EXPECT_EQ(failure->file(), InName());
+}
+
+TEST_F(FilesTest, AnOverlongLineFailsWithoutReadingTheRestOfTheFile) {
+  OpenBytes(std::string(4 << 20, 'x'));
+  const auto failure = FailureOf([] { ReadLine(kLogChannel); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), kOutOfStringSpace);
+  EXPECT_LE(disk_.Calls(DiskCall::kRead), 2);
+}
+
+TEST_F(FilesTest, ReadingIsBufferedInLargeBlocks) {
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += std::string(50, 'a' + i % 26) + "\r\n";
+  OpenBytes(bytes);
+  int lines = 0;
+  while (!AtEnd(kLogChannel)) {
+    ASSERT_EQ(ReadLine(kLogChannel).size(), 50u);
+    ++lines;
+  }
+  EXPECT_EQ(lines, 20000);
+  EXPECT_LE(disk_.Calls(DiskCall::kRead), static_cast<int>(bytes.size() / 65536 + 2));
+}
+
+TEST_F(FilesTest, AReadErrorIsAFailureOfTheReadingOperation) {
+  OpenBytes("A\r\n");
+  disk_.FailCall(DiskCall::kRead, 1, EIO);
+  const auto failure = FailureOf([] { ReadLine(kLogChannel); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), kPathFileAccessError);
+  EXPECT_EQ(failure->operation(), "ReadLine");
+}
+
+// One read on the field readers: T ReadText, I ReadInteger, L ReadLong, E AtEnd ("1" or "0").
+// The expected text is the value, or "!" and the failure number.
+struct FieldStep {
+  char read;
+  std::string expected;
+};
+
+struct FieldCase {
+  const char* what;
+  std::string bytes;
+  std::vector<FieldStep> steps;
+};
+
+const std::vector<FieldCase>& FieldCases() {
+  // clang-format off
+  static const std::vector<FieldCase> cases = {
+      {"quoted with a comma, then a number", "  \"Q,R\" , 5", {{'T', "Q,R"}, {'I', "5"}}},
+      {"unquoted, trimmed, rest left", "  ABC  ,X", {{'T', "ABC"}, {'T', "X"}}},
+      {"numbers split at a blank", "12 34", {{'I', "12"}, {'I', "34"}}},
+      {"number text up to the comma", "12abc,7", {{'I', "12"}, {'I', "7"}}},
+      {"empty number field", ",5", {{'I', "0"}, {'I', "5"}}},
+      {"16-bit range", "32767,-32768,40000", {{'I', "32767"}, {'I', "-32768"}, {'I', "!6"}}},
+      {"32-bit range", "2147483647,-2147483648,2147483648",
+       {{'L', "2147483647"}, {'L', "-2147483648"}, {'L', "!6"}}},
+      {"fields on lines", "A\r\nB\r\n", {{'T', "A"}, {'T', "B"}, {'E', "1"}, {'T', "!62"}}},
+      {"empty file, text", "", {{'E', "1"}, {'T', "!62"}}},
+      {"empty file, number", "", {{'I', "!62"}}},
+      {"only blanks", "   ", {{'E', "0"}, {'L', "!62"}}},
+      {"end mark after blanks", "  \x1A" "5", {{'I', "!62"}}},
+      {"quote without its end runs to the end", "\"AB,\r\nC", {{'T', "AB,\r\nC"}, {'E', "1"}}},
+      {"quote runs to the end mark", "\"AB\x1A" "C", {{'T', "AB"}, {'E', "1"}}},
+      {"quoted keeps blanks and line ends", "\" a\r\nb \"", {{'T', " a\r\nb "}}},
+      {"closing quote then another byte", "\"Q\"X,Y", {{'T', "Q"}, {'T', "X"}, {'T', "Y"}}},
+      {"closing quote, blanks, line end", "\"Q\"  \r\nZ", {{'T', "Q"}, {'T', "Z"}}},
+      {"empty quoted field", "\"\",A", {{'T', ""}, {'T', "A"}}},
+      {"NUL first is not a quote", "\0\"X\""s, {{'T', "\"X\""}}},
+      {"LFs and a CR after an LF dropped", "A\nB\n\rC,D", {{'T', "ABC"}, {'T', "D"}}},
+      {"LF NUL CR ends an unquoted field", "A\n\0\rB"s, {{'T', "A"}, {'T', "B"}}},
+      {"leading tabs dropped, full-width space trimmed", "\t\tX \x81\x40,Y",
+       {{'T', "X"}, {'T', "Y"}}},
+      {"leading full-width space kept", "\x81\x40X,", {{'T', "\x81\x40X"}}},
+      {"blank after a tab kept", "\t X,", {{'T', " X"}}},
+      {"lone lead byte at the end trimmed", "AB\x83,C", {{'T', "AB"}, {'T', "C"}}},
+      {"an empty line is an empty field", "F W +\r\n\r\n", {{'T', "F W +"}, {'T', ""}, {'E', "1"}}},
+      {"number ends at the line end", "5\r\n6", {{'I', "5"}, {'I', "6"}, {'E', "1"}}},
+      {"LF stays in a number field", "5\n6,7", {{'I', "5"}, {'I', "7"}}},
+      {"leading LF of a number", "\n7,", {{'I', "7"}, {'E', "1"}}},
+      {"sign, and blanks after", "  -12 ,3", {{'I', "-12"}, {'I', "3"}}},
+      {"NUL first ends the blank skipping", "\0 5"s, {{'I', "0"}, {'I', "5"}}},
+      {"full-width digits", "\x82\x50\x82\x51,", {{'I', "12"}}},
+      {"text after a number on its line", "12 ABC\r\nD", {{'I', "12"}, {'T', "ABC"}, {'T', "D"}}},
+      {"a header of text and counts", "QV,3,1\r\n",
+       {{'T', "QV"}, {'I', "3"}, {'I', "1"}, {'E', "1"}}},
+      {"long with blanks", "7 ,8", {{'L', "7"}, {'L', "8"}}},
+  };
+  // clang-format on
+  return cases;
+}
+
+const char* OperationOf(char read) {
+  switch (read) {
+    case 'T':
+      return "ReadText";
+    case 'I':
+      return "ReadInteger";
+    case 'L':
+      return "ReadLong";
+  }
+  return "AtEnd";
+}
+
+std::string DoRead(char read) {
+  switch (read) {
+    case 'T':
+      return ReadText(kLogChannel);
+    case 'I':
+      return std::to_string(ReadInteger(kLogChannel));
+    case 'L':
+      return std::to_string(ReadLong(kLogChannel));
+  }
+  return AtEnd(kLogChannel) ? "1" : "0";
+}
+
+TEST_F(FilesTest, FieldReaders) {
+  for (std::size_t limit : {0, 1}) {
+    disk_.LimitTransfers(limit);
+    for (const FieldCase& c : FieldCases()) {
+      SCOPED_TRACE(std::string(c.what) + ", transfer limit " + std::to_string(limit));
+      OpenBytes(c.bytes);
+      for (const FieldStep& step : c.steps) {
+        std::string got;
+        const auto failure = FailureOf([&] { got = DoRead(step.read); });
+        if (failure) {
+          EXPECT_EQ("!" + std::to_string(failure->number()), step.expected);
+          EXPECT_EQ(failure->operation(), OperationOf(step.read));
+          EXPECT_EQ(failure->file(), InName());
+          break;
+        }
+        EXPECT_EQ(got, step.expected) << "read " << step.read;
+      }
+      CloseFile(kLogChannel);
+    }
+  }
+}
+
+TEST_F(FilesTest, FieldReadersCountPositions) {
+  OpenBytes("AB,CD\r\nE");
+  EXPECT_EQ(ReadText(kLogChannel), "AB");
+  EXPECT_EQ(ReadPosition(kLogChannel), 4);
+  EXPECT_EQ(ReadText(kLogChannel), "CD");
+  EXPECT_EQ(ReadPosition(kLogChannel), 8);
+  EXPECT_EQ(ReadLine(kLogChannel), "E");
+  EXPECT_EQ(ReadPosition(kLogChannel), 9);
+}
+
+TEST_F(FilesTest, FieldLimitIs32767Bytes) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    char read;
+  };
+  const std::string over(32768, '1');
+  const Case cases[] = {
+      {"unquoted text", over + ",", 'T'},
+      {"quoted text", "\"" + over + "\"", 'T'},
+      {"number", over + ",", 'L'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenBytes(c.bytes);
+    const auto failure = FailureOf([&] { DoRead(c.read); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), kOutOfStringSpace);
+    EXPECT_EQ(failure->operation(), OperationOf(c.read));
+    CloseFile(kLogChannel);
+  }
+  OpenBytes("\"" + std::string(32767, 'q') + "\"");
+  EXPECT_EQ(ReadText(kLogChannel).size(), 32767u);
+}
+
+TEST_F(FilesTest, ChannelMisuseFails) {
+  dir_.Write("IN.TXT", "A\r\n");
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    int number;
+    const char* operation;
+  };
+  const std::string in = InName();
+  const std::string out = dir_.File("OUT.TXT");
+  const Case cases[] = {
+      {"no such channel", [] { ReadLine(3); }, kBadFileNameOrNumber, "ReadLine"},
+      {"channel 0 to open", [&] { OpenInput(in, 0); }, kBadFileNameOrNumber, "OpenInput"},
+      {"closing channel 3", [] { CloseFile(3); }, kBadFileNameOrNumber, "CloseFile"},
+      {"closed channel", [] { ReadText(kLogChannel); }, kBadFileNameOrNumber, "ReadText"},
+      {"writing a closed channel", [] { WriteText(kListChannel, "A", true); }, kBadFileNameOrNumber,
+       "WriteText"},
+      {"AtEnd of an output channel",
+       [&] {
+         OpenOutput(out, kListChannel);
+         AtEnd(kListChannel);
+       },
+       kBadFileMode, "AtEnd"},
+      {"reading an output channel",
+       [&] {
+         OpenOutput(out, kListChannel);
+         ReadLine(kListChannel);
+       },
+       kBadFileMode, "ReadLine"},
+      {"position of an output channel",
+       [&] {
+         OpenOutput(out, kListChannel);
+         ReadPosition(kListChannel);
+       },
+       kBadFileMode, "ReadPosition"},
+      {"writing an input channel",
+       [&] {
+         OpenInput(in, kLogChannel);
+         WriteText(kLogChannel, "A", false);
+       },
+       kBadFileMode, "WriteText"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto failure = FailureOf(c.call);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), c.number);
+    EXPECT_EQ(failure->operation(), c.operation);
+    CloseAll();
+  }
+  CloseFile(kLogChannel);  // not open: left alone
+}
+
+TEST_F(FilesTest, OpeningAnOpenChannelClosesItFirst) {
+  OpenOutput(dir_.File("FIRST.TXT"), kListChannel);
+  WriteText(kListChannel, "one", true);
+  OpenOutput(dir_.File("SECOND.TXT"), kListChannel);
+  EXPECT_EQ(dir_.Read("FIRST.TXT"), "one\r\n");
+  WriteText(kListChannel, "two", true);
+  CloseFile(kListChannel);
+  EXPECT_EQ(dir_.Read("SECOND.TXT"), "two\r\n");
+}
+
+TEST_F(FilesTest, OpenFailures) {
+  dir_.Write("FILE.TXT", "x");
+  dir_.Write("SUB/X.TXT", "x");
+  ScopedEnv drive("TORVIK_DRIVE_Q", nullptr);
+  struct Case {
+    const char* what;
+    std::string name;
+    int input;   // failure of OpenInput
+    int output;  // failure of OpenOutput
+    const char* hint;
+  };
+  const std::string base = dir_.path().string() + "/";
+  const Case cases[] = {
+      {"missing file", base + "NONE.TXT", kFileNotFound, 0, ""},
+      {"missing directory", base + "NODIR\\X.TXT", kPathNotFound, kPathNotFound, ""},
+      {"a file used as a directory", base + "FILE.TXT\\X", kPathNotFound, kPathNotFound, ""},
+      {"a directory", base + "SUB", kPathFileAccessError, kPathFileAccessError, ""},
+      {"a component too long", base + std::string(300, 'N'), kBadFileName, kBadFileName, ""},
+      {"empty name", "", kBadFileName, kBadFileName, ""},
+      {"NUL in the name", base + "FILE.TXT"s + '\0' + "X", kBadFileName, kBadFileName, ""},
+      {"unmapped drive", "Q:\\X.TXT", kPathNotFound, kPathNotFound, "(set TORVIK_DRIVE_Q)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto input = FailureOf([&] { OpenInput(c.name, kLogChannel); });
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->number(), c.input);
+    EXPECT_EQ(input->operation(), "OpenInput");
+    EXPECT_EQ(input->file(), c.name);
+    EXPECT_EQ(input->hint(), c.hint);
+    const auto output = FailureOf([&] { OpenOutput(c.name, kListChannel); });
+    if (c.output == 0) {
+      EXPECT_FALSE(output);
+    } else {
+      ASSERT_TRUE(output);
+      EXPECT_EQ(output->number(), c.output);
+      EXPECT_EQ(output->operation(), "OpenOutput");
+      EXPECT_EQ(output->file(), c.name);
+      EXPECT_EQ(output->hint(), c.hint);
+    }
+    CloseAll();
+  }
+  EXPECT_EQ(dir_.Read("FILE.TXT"), "x");
+}
+
+TEST_F(FilesTest, WriteTextAppendsBytesAndLineEnds) {
+  dir_.Write("OUT.TXT", "old content that must go");
+  OpenOutput(dir_.File("OUT.TXT"), kListChannel);
+  WriteText(kListChannel, "AB", false);
+  WriteText(kListChannel, "\x83\x41\x83\x5C", true);
+  WriteText(kListChannel, "", true);
+  WriteText(kListChannel, "\0Z"s, false);
+  CloseFile(kListChannel);
+  EXPECT_EQ(dir_.Read("OUT.TXT"), "AB\x83\x41\x83\x5C\r\n\r\n\0Z"s);
+}
+
+TEST_F(FilesTest, WritingIsBufferedAndCloseAllWritesOutTheRest) {
+  OpenOutput(dir_.File("OUT.TXT"), kListChannel);
+  const std::string row(74, 'r');
+  for (int i = 0; i < 5000; ++i) WriteText(kListChannel, row, true);
+  EXPECT_LE(disk_.Calls(DiskCall::kWrite), 5000 * 76 / 65536 + 1);
+  CloseAll();
+  EXPECT_EQ(dir_.Read("OUT.TXT").size(), 5000u * 76);
+}
+
+TEST_F(FilesTest, FileLengthOfAnOutputChannelCountsWhatWasWritten) {
+  OpenOutput(dir_.File("OUT.TXT"), kListChannel);
+  WriteText(kListChannel, "ABC", true);
+  EXPECT_EQ(FileLength(kListChannel), 5);
+}
+
+TEST_F(FilesTest, WriteFailuresAreRaisedAndCloseTheChannel) {
+  struct Case {
+    const char* what;
+    int error;
+    std::size_t bytes;  // written before CloseFile
+    int number;
+    const char* operation;
+  };
+  const Case cases[] = {
+      {"disk full when closing", ENOSPC, 10, kDiskFull, "CloseFile"},
+      {"quota when the buffer fills", EDQUOT, 100000, kDiskFull, "WriteText"},
+      {"file size limit", EFBIG, 100000, kDiskFull, "WriteText"},
+      {"device error", EIO, 10, kPathFileAccessError, "CloseFile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenOutput(dir_.File("OUT.TXT"), kListChannel);
+    disk_.FailCall(DiskCall::kWrite, 1, c.error);
+    const auto failure = FailureOf([&] {
+      WriteText(kListChannel, std::string(c.bytes, 'w'), false);
+      CloseFile(kListChannel);
+    });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), c.number);
+    EXPECT_EQ(failure->operation(), c.operation);
+    EXPECT_EQ(failure->file(), dir_.File("OUT.TXT"));
+    const auto again = FailureOf([] { WriteText(kListChannel, "x", false); });
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->number(), kBadFileNameOrNumber) << "the channel is closed";
+  }
+}
+
+TEST_F(FilesTest, ShortWritesAreContinued) {
+  disk_.LimitTransfers(7);
+  OpenOutput(dir_.File("OUT.TXT"), kListChannel);
+  WriteText(kListChannel, "0123456789abcdefghij", true);
+  CloseFile(kListChannel);
+  EXPECT_EQ(dir_.Read("OUT.TXT"), "0123456789abcdefghij\r\n");
+}
+
+}  // namespace
+}  // namespace torvik
