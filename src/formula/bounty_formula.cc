@@ -7,7 +7,10 @@
 // time, token by token.
 #include "formula/bounty_formula.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "services/console.h"
@@ -61,10 +64,25 @@ struct Token {
   double value = 0;
 };
 
+// One remembered evaluation: the seven values and the bounty they gave.
+struct Remembered {
+  int32_t G = 0;
+  std::array<int16_t, 6> others{};  // F, W, D, a, d, e
+  int16_t bounty = 0;
+  bool held = false;
+};
+
+// The formula is fixed while it is evaluated, so the same seven values always give the same
+// bounty: evaluations that returned a bounty are remembered (the most recent per slot of a small
+// table), and looking one up gives exactly what the walk would give. Failures and messages are
+// never remembered, so they always come from the walk itself.
+constexpr std::size_t kRememberedSlots = 4096;
+
 struct Formula {
   std::string text;
   std::vector<Token> tokens;
   bool split = false;
+  std::vector<Remembered> remembered = std::vector<Remembered>(kRememberedSlots);
 };
 
 Formula& TheFormula() {
@@ -186,6 +204,12 @@ int16_t Evaluate(const double (&values)[7]) {
   return RoundToInt16(count == 0 ? 0.0 : stack[0]);
 }
 
+std::size_t SlotOf(int32_t G, const std::array<int16_t, 6>& others) {
+  uint64_t h = static_cast<uint32_t>(G) * 0x9E3779B97F4A7C15ull;
+  for (int16_t value : others) h = (h ^ static_cast<uint16_t>(value)) * 0x100000001B3ull;
+  return static_cast<std::size_t>(h >> 40) % kRememberedSlots;
+}
+
 }  // namespace
 
 const std::string& BountyFormula() { return TheFormula().text; }
@@ -195,16 +219,22 @@ void SetBountyFormula(std::string_view formula) {
   the_formula.text = formula;
   the_formula.tokens.clear();
   the_formula.split = false;
+  std::fill(the_formula.remembered.begin(), the_formula.remembered.end(), Remembered{});
 }
 
 int16_t EvaluateBounty(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a, int16_t d,
                        int16_t e) {
+  const std::array<int16_t, 6> others{F, W, D, a, d, e};
+  Remembered& slot = TheFormula().remembered[SlotOf(G, others)];
+  if (slot.held && slot.G == G && slot.others == others) return slot.bounty;
   const double values[7] = {static_cast<double>(G), static_cast<double>(W),
                             static_cast<double>(F), static_cast<double>(D),
                             static_cast<double>(a), static_cast<double>(d),
                             static_cast<double>(e)};
   try {
-    return Evaluate(values);
+    const int16_t bounty = Evaluate(values);
+    slot = Remembered{G, others, bounty, true};
+    return bounty;
   } catch (RunFailure& failure) {
     failure.set_operation(std::string(kOperation));
     throw;

@@ -15,24 +15,26 @@ namespace {
 // 死 in the rank column marks a dead row.
 constexpr std::string_view kDeadMarker = "\x8E\x80";
 
-// The row's keys as ParseRankingRow would store them, and its dead flag.
+// The row's keys as ParseRankingRow would store them, and its dead flag. The keys of a 76-byte
+// row are its columns as they stand; those of a 79-byte row are fitted into `fitted`.
 struct RowKeys {
-  Text owner;
-  Text pilot;
+  std::string_view owner;
+  std::string_view pilot;
   bool dead = false;
+  Text fitted;
 };
 
-RowKeys KeysOf(std::string_view row, RowLayout layout) {
-  RowKeys keys;
+void KeysOf(std::string_view row, RowLayout layout, RowKeys& keys) {
   if (layout == RowLayout::k79) {
-    keys.owner = FitColumns(MidBytes(row, 6, 16), 14);
-    keys.pilot = FitColumns(MidBytes(row, 23, 18), 16);
+    AppendFitted(keys.fitted, MidBytesView(row, 6, 16), 14);
+    AppendFitted(keys.fitted, MidBytesView(row, 23, 18), 16);
+    keys.owner = MidBytesView(keys.fitted, 1, 14);
+    keys.pilot = MidBytesView(keys.fitted, 15, 16);
   } else {
-    keys.owner = MidBytes(row, 6, 14);
-    keys.pilot = MidBytes(row, 21, 16);
+    keys.owner = MidBytesView(row, 6, 14);
+    keys.pilot = MidBytesView(row, 21, 16);
   }
-  keys.dead = MidBytes(row, 2, 2) == kDeadMarker;
-  return keys;
+  keys.dead = MidBytesView(row, 2, 2) == kDeadMarker;
 }
 
 // The first entry matching by pilot, or by owner when the pilot key is blank; 0 if none.
@@ -42,12 +44,12 @@ int FirstMatch(const RankingTable& table, const RowKeys& keys, bool by_owner) {
 
 int16_t NewF(std::string_view row, RowLayout layout) {
   const bool wide = layout == RowLayout::k79;
-  return RoundToInt16(TextToNumber(MidBytes(row, wide ? 61 : 55, wide ? 2 : 3)));
+  return RoundToInt16(TextToNumber(MidBytesView(row, wide ? 61 : 55, wide ? 2 : 3)));
 }
 
 int32_t NewG(std::string_view row, RowLayout layout) {
   const bool wide = layout == RowLayout::k79;
-  return RoundToInt32(TextToNumber(MidBytes(row, wide ? 69 : 66, 5)));
+  return RoundToInt32(TextToNumber(MidBytesView(row, wide ? 69 : 66, 5)));
 }
 
 bool IsNewer(const PilotRecord& entry, int16_t new_f, int32_t new_g, bool dead, bool by_owner) {
@@ -66,7 +68,8 @@ void ReplaceShown(RankingTable& table, int k, std::string_view row, RowLayout la
 }  // namespace
 
 void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout) {
-  const RowKeys keys = KeysOf(row, layout);
+  RowKeys keys;
+  KeysOf(row, layout, keys);
   const bool by_owner = IsBlank(keys.pilot);
   const int k = FirstMatch(table, keys, by_owner);
   if (k == 0) {

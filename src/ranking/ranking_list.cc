@@ -97,8 +97,13 @@ int32_t ReadOpenList(ListLines& lines, RankingTable& table) {
 // "19" + the newest log date's digits in pairs: 930815 gives 1993-08-15.
 Text LogDateText(int32_t newest_log_date) {
   const Text digits = TrimLeft(NumberToText(newest_log_date));
-  return "19" + MidBytes(digits, 1, 2) + "-" + MidBytes(digits, 3, 2) + "-" +
-         MidBytes(digits, 5, 2);
+  Text date = "19";
+  date += MidBytes(digits, 1, 2);
+  date += '-';
+  date += MidBytes(digits, 3, 2);
+  date += '-';
+  date += MidBytes(digits, 5, 2);
+  return date;
 }
 
 Text Title(std::string_view date_text) {
@@ -114,8 +119,10 @@ Text Title(std::string_view date_text) {
 
 // Ranks 1-9 as a blank and a full-width digit, from 10 on right-aligned in three columns.
 Text RankText(int rank) {
-  if (rank <= 9) return " " + FullWidthNumber(rank);
-  return RightAlignNumber(rank, 3);
+  if (rank > 9) return RightAlignNumber(rank, 3);
+  Text text = " ";
+  text += FullWidthNumber(rank);
+  return text;
 }
 
 void WriteLine(std::string_view text) { WriteText(kListChannel, text, kLineEnd); }
@@ -161,16 +168,33 @@ int32_t ReadRankingList(const std::string& name, RankingTable& table) {
 std::string FormatRankingRow(const PilotRecord& record) {
   const int16_t bounty =
       EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
-  std::string row = "|";
+  std::string row;
+  row.reserve(76);
+  row += '|';
   row += IsDeadEntry(record) ? kDeadRank : "   ";
-  row += "|" + FitColumns(FieldText(record.owner), 14);
-  row += "|" + FitColumns(FieldText(record.pilot), 16);
-  row += "|" + FitColumns(FieldText(record.knight), 16);
-  row += "|" + RightAlignNumber(record.F, 3) + RightAlignNumber(record.W, 3) +
-         RightAlignNumber(record.D, 2);
-  row += record.e < 0 ? Text("--") : RightAlignNumber(record.e, 2);
-  row += "|" + RightBytes("   " + NumberToText(record.G), 5);
-  row += "|" + RightAlignNumber(bounty, 4) + "|";
+  row += '|';
+  AppendFitted(row, FieldText(record.owner), 14);
+  row += '|';
+  AppendFitted(row, FieldText(record.pilot), 16);
+  row += '|';
+  AppendFitted(row, FieldText(record.knight), 16);
+  row += '|';
+  AppendRightAligned(row, record.F, 3);
+  AppendRightAligned(row, record.W, 3);
+  AppendRightAligned(row, record.D, 2);
+  if (record.e < 0) {
+    row += "--";
+  } else {
+    AppendRightAligned(row, record.e, 2);
+  }
+  row += '|';
+  // G: the last five bytes of three spaces and its number text.
+  std::string g = "   ";
+  AppendNumberText(g, record.G);
+  row.append(g, g.size() - 5, 5);
+  row += '|';
+  AppendRightAligned(row, bounty, 4);
+  row += '|';
   return row;
 }
 
@@ -181,12 +205,16 @@ void WriteRankingList(const std::string& name, const RankingTable& table, bool a
   const Text date_text = automatic ? LogDateText(newest_log_date) : SystemDate();
   WriteAndShow(Title(date_text));
   WriteAndShow("");
-  WriteAndShow(std::string(kDateLineHead) + date_text);
+  Text date_line(kDateLineHead);
+  date_line += date_text;
+  WriteAndShow(date_line);
   for (std::string_view line : {kListSeparator, kListHeader, kListSeparator}) WriteLine(line);
   for (std::string_view line : {kListSeparator, kListHeader, kListSeparator}) ShowLine(line);
   WriteRows(table);
   WriteAndShow(kListSeparator);
-  WriteAndShow(Spaces(55) + std::string(kToolVersion));
+  Text version_line = Spaces(55);
+  version_line += kToolVersion;
+  WriteAndShow(version_line);
   WriteAndShow("");
   CloseFile(kListChannel);
 }

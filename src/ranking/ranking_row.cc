@@ -38,11 +38,11 @@ bool Is79ByteRow(std::string_view line) {
 
 // A column read as a number and converted to 16 or 32 bits.
 int16_t Column16(std::string_view row, int start, int count) {
-  return RoundToInt16(TextToNumber(MidBytes(row, start, count)));
+  return RoundToInt16(TextToNumber(MidBytesView(row, start, count)));
 }
 
 int32_t Column32(std::string_view row, int start, int count) {
-  return RoundToInt32(TextToNumber(MidBytes(row, start, count)));
+  return RoundToInt32(TextToNumber(MidBytesView(row, start, count)));
 }
 
 // The one-byte D of a 79-byte row: a digit (or any byte below "A", read as a number), else a
@@ -60,20 +60,20 @@ int16_t Compress(int16_t value) {
 }
 
 void Parse76(std::string_view row, bool dead, PilotRecord& record) {
-  StoreFixedField(MidBytes(row, 6, 14), record.owner);
-  if (!dead) StoreFixedField(MidBytes(row, 21, 16), record.pilot);
-  StoreFixedField(MidBytes(row, 38, 16), record.knight);
+  StoreFixedField(MidBytesView(row, 6, 14), record.owner);
+  if (!dead) StoreFixedField(MidBytesView(row, 21, 16), record.pilot);
+  StoreFixedField(MidBytesView(row, 38, 16), record.knight);
   record.F = Column16(row, 55, 3);
   record.W = Column16(row, 58, 3);
   record.D = Column16(row, 61, 2);
-  record.e = MidBytes(row, 63, 2) == "--" ? int16_t{-1} : Column16(row, 63, 2);
+  record.e = MidBytesView(row, 63, 2) == "--" ? int16_t{-1} : Column16(row, 63, 2);
   record.G = Column32(row, 66, 5);
 }
 
 void Parse79(std::string_view row, bool dead, PilotRecord& record) {
-  StoreFixedField(FitColumns(MidBytes(row, 6, 16), 14), record.owner);
-  if (!dead) StoreFixedField(FitColumns(MidBytes(row, 23, 18), 16), record.pilot);
-  StoreFixedField(FitColumns(MidBytes(row, 42, 18), 16), record.knight);
+  StoreFixedField(FitColumns(MidBytesView(row, 6, 16), 14), record.owner);
+  if (!dead) StoreFixedField(FitColumns(MidBytesView(row, 23, 18), 16), record.pilot);
+  StoreFixedField(FitColumns(MidBytesView(row, 42, 18), 16), record.knight);
   record.F = Column16(row, 61, 2);
   record.W = Column16(row, 64, 2);
   record.D = LetterD(row);
@@ -94,7 +94,8 @@ void Derive(PilotRecord& record) {
 
 RowLayout ClassifyRankingRow(std::string_view line) {
   if (!HasByteAt(line, 1, '|')) return RowLayout::kNone;
-  if (CharMid(line, 2, 1) == kRankHeading) return RowLayout::kNone;
+  // The second character follows the one-byte "|": 順 when bytes 2-3 hold it.
+  if (MidBytesView(line, 2, 2) == kRankHeading) return RowLayout::kNone;
   if (Is76ByteRow(line)) return RowLayout::k76;
   if (Is79ByteRow(line)) return RowLayout::k79;
   return RowLayout::kNone;

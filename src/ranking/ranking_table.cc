@@ -34,8 +34,13 @@ const PilotRecord& RankingTable::Entry(int k) const {
 
 void RankingTable::Replace(int k, const PilotRecord& record) {
   CheckNumber(k, "RankingTable");
+  PilotRecord& entry = entries_[k - 1];
+  if (entry.pilot == record.pilot && entry.owner == record.owner) {
+    entry = record;  // the keys stay, and so does the index
+    return;
+  }
   RemoveKeys(k);
-  entries_[k - 1] = record;
+  entry = record;
   AddKeys(k);
 }
 

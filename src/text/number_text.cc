@@ -2,7 +2,6 @@
 #include "text/number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,13 +23,19 @@ Text PadWithSpaces(Text text, int n) {
   return text;
 }
 
-// The decimal digits of the magnitude of n.
-Text MagnitudeDigits(int32_t n) {
-  int64_t magnitude = n < 0 ? -static_cast<int64_t>(n) : n;
-  char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
-  return Text(digits, result.ptr);
+// The number text of n ("-" or a blank, then the digits) written backwards from `end`; gives
+// where it begins.
+char* NumberTextBefore(char* end, int32_t n) {
+  uint32_t magnitude = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  *--p = n < 0 ? '-' : ' ';
+  return p;
 }
+
 
 // The next character of a number text as a one-byte value (a double-byte character by its
 // half-width form), advancing pos; -1 at the end or for a character without a half-width form.
@@ -48,10 +53,15 @@ bool IsNumberBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\
 
 // Nearest integer, exact halves to the even one; NaN and infinities stay as they are.
 double RoundHalfToEven(double x) {
-  double below = std::floor(x);
-  double fraction = x - below;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) return below + 1.0;
-  return below;
+  // From 2^52 on every double is a whole number.
+  if (!(std::fabs(x) < 4503599627370496.0)) return x;
+  // floor(x) through the truncating conversion, which is exact in this range.
+  const double toward_zero = static_cast<double>(static_cast<int64_t>(x));
+  const double below = toward_zero > x ? toward_zero - 1.0 : toward_zero;
+  const double fraction = x - below;
+  if (fraction > 0.5) return below + 1.0;
+  if (fraction < 0.5) return below;
+  return static_cast<int64_t>(below) % 2 != 0 ? below + 1.0 : below;
 }
 
 template <typename Int>
@@ -68,8 +78,8 @@ Int RoundToInt(double x, const char* operation) {
 Text FitColumns(std::string_view text, int n) {
   if (n < 0) Fail(kIllegalFunctionCall, "FitColumns");
   const std::size_t width = static_cast<std::size_t>(n);
-  Text trimmed = TrimRight(text);
-  if (trimmed.size() <= width) return PadWithSpaces(std::move(trimmed), n);
+  const std::string_view trimmed = text.substr(0, TrimmedLength(text));
+  if (trimmed.size() <= width) return PadWithSpaces(Text(trimmed), n);
   Text half = ToHalfWidth(trimmed);
   if (half.size() <= width) return PadWithSpaces(std::move(half), n);
   // Cut by whole characters; half is longer than n, so the walk stays inside it.
@@ -80,20 +90,58 @@ Text FitColumns(std::string_view text, int n) {
   return PadWithSpaces(std::move(half), n);
 }
 
+void AppendFitted(std::string& out, std::string_view text, int n) {
+  const std::size_t kept = TrimmedLength(text);
+  if (n >= 0 && kept <= static_cast<std::size_t>(n)) {
+    out.append(text.data(), kept);
+    out.append(static_cast<std::size_t>(n) - kept, ' ');
+    return;
+  }
+  out += FitColumns(text, n);
+}
+
 void StoreFixedField(std::string_view text, std::span<char> field) {
   std::size_t copied = std::min(text.size(), field.size());
   std::copy_n(text.begin(), copied, field.begin());
   std::fill(field.begin() + copied, field.end(), ' ');
 }
 
-Text NumberToText(int32_t n) { return (n < 0 ? "-" : " ") + MagnitudeDigits(n); }
+Text NumberToText(int32_t n) {
+  char digits[16];
+  char* end = digits + sizeof digits;
+  return Text(NumberTextBefore(end, n), end);
+}
 
-Text TrimmedNumber(int32_t n) { return n < 0 ? "-" + MagnitudeDigits(n) : MagnitudeDigits(n); }
+void AppendNumberText(std::string& out, int32_t number) {
+  char digits[16];
+  char* end = digits + sizeof digits;
+  out.append(NumberTextBefore(end, number), end);
+}
+
+void AppendRightAligned(std::string& out, int32_t number, int n) {
+  if (n < 0) Fail(kIllegalFunctionCall, "RightAlignNumber");
+  // Eight spaces, then the number text; the last n bytes of that.
+  char padded[24];
+  char* end = padded + sizeof padded;
+  char* begin = NumberTextBefore(end, number) - 8;
+  std::fill(begin, begin + 8, ' ');
+  const std::size_t length = static_cast<std::size_t>(end - begin);
+  const std::size_t keep = std::min(length, static_cast<std::size_t>(n));
+  out.append(end - keep, keep);
+}
+
+Text TrimmedNumber(int32_t n) {
+  char digits[16];
+  char* end = digits + sizeof digits;
+  char* begin = NumberTextBefore(end, n);
+  if (n >= 0) ++begin;  // no blank in the sign position
+  return Text(begin, end);
+}
 
 Text RightAlignNumber(int32_t number, int n) {
-  if (n < 0) Fail(kIllegalFunctionCall, "RightAlignNumber");
-  Text padded = "        " + NumberToText(number);
-  return padded.substr(padded.size() - std::min(padded.size(), static_cast<std::size_t>(n)));
+  Text aligned;
+  AppendRightAligned(aligned, number, n);
+  return aligned;
 }
 
 Text FullWidthNumber(int32_t n) { return HalfToFull(TrimmedNumber(n)); }

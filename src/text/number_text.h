@@ -14,6 +14,9 @@ namespace torvik {
 // cut by whole characters when still too long, filled with spaces. n < 0 fails with 5.
 Text FitColumns(std::string_view text, int n);
 
+// Appends FitColumns(text, n) to out, without building the fitted text apart when the name fits.
+void AppendFitted(std::string& out, std::string_view text, int n);
+
 // Copies the first min(length, field size) bytes of text into the field and fills the rest with
 // half-width spaces (a cut by bytes).
 void StoreFixedField(std::string_view text, std::span<char> field);
@@ -24,6 +27,9 @@ Text NumberToText(int32_t n);
 Text TrimmedNumber(int32_t n);
 // The last n bytes of eight spaces followed by NumberToText(number); n < 0 fails with 5.
 Text RightAlignNumber(int32_t number, int n);
+// Appends NumberToText(number), or RightAlignNumber(number, n), to out.
+void AppendNumberText(std::string& out, int32_t number);
+void AppendRightAligned(std::string& out, int32_t number, int n);
 // TrimmedNumber in full-width characters (１２, －３).
 Text FullWidthNumber(int32_t n);
 

@@ -34,10 +34,6 @@ std::size_t SkipChars(std::string_view text, std::size_t from, int skip) {
 
 }  // namespace
 
-bool IsLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 int CharBytesAt(std::string_view text, std::size_t i) {
   return IsLeadByte(ByteAt(text, i)) && i + 1 < text.size() ? 2 : 1;
 }
@@ -56,11 +52,15 @@ Text RightBytes(std::string_view text, int n) {
   return Text(text.substr(text.size() - keep));
 }
 
-Text MidBytes(std::string_view text, int start, int count) {
+std::string_view MidBytesView(std::string_view text, int start, int count) {
   if (start < 1 || count < 0) Fail(kIllegalFunctionCall, "MidBytes");
-  std::size_t from = static_cast<std::size_t>(start) - 1;
-  if (from >= text.size()) return Text();
-  return Text(text.substr(from, static_cast<std::size_t>(count)));
+  const std::size_t from = static_cast<std::size_t>(start - 1);
+  if (from >= text.size()) return {};
+  return text.substr(from, static_cast<std::size_t>(count));
+}
+
+Text MidBytes(std::string_view text, int start, int count) {
+  return Text(MidBytesView(text, start, count));
 }
 
 int ByteFind(std::string_view text, std::string_view pattern) {
@@ -128,15 +128,24 @@ int FindPairIndex(std::string_view list, std::string_view character) {
   return (p + 1) / 2;
 }
 
-Text TrimRight(std::string_view text) {
+std::size_t TrimmedLength(std::string_view text) {
   std::size_t keep = 0;
   for (std::size_t i = 0; i < text.size();) {
-    int size = CharBytesAt(text, i);
-    if (!IsLoneLeadAt(text, i) && !IsBlankChar(text, i, size)) keep = i + size;
-    i += size;
+    const unsigned char byte = ByteAt(text, i);
+    if (!IsLeadByte(byte)) {
+      if (byte != ' ') keep = i + 1;
+      ++i;
+    } else if (i + 1 == text.size()) {
+      break;  // a lone lead byte at the end is never kept
+    } else {
+      if (!(byte == 0x81 && ByteAt(text, i + 1) == 0x40)) keep = i + 2;
+      i += 2;
+    }
   }
-  return Text(text.substr(0, keep));
+  return keep;
 }
+
+Text TrimRight(std::string_view text) { return Text(text.substr(0, TrimmedLength(text))); }
 
 Text TrimLeft(std::string_view text) {
   std::size_t i = 0;
@@ -172,13 +181,6 @@ int CharCode(std::string_view text) {
   return 256 + 188 * lead_index + trail_index;
 }
 
-bool IsBlank(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    int size = CharBytesAt(text, i);
-    if (!IsLoneLeadAt(text, i) && !IsBlankChar(text, i, size)) return false;
-    i += size;
-  }
-  return true;
-}
+bool IsBlank(std::string_view text) { return TrimmedLength(text) == 0; }
 
 }  // namespace torvik

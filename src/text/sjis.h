@@ -23,7 +23,9 @@ inline constexpr int kMaxTextLength = 32767;
 // The blank characters: the half-width space and the full-width space 0x81 0x40.
 inline constexpr std::string_view kFullWidthSpace = "\x81\x40";
 
-bool IsLeadByte(unsigned char byte);
+inline bool IsLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // Bytes (1 or 2) of the character that begins at byte index i (from 0) of the text: 2 for a lead
 // byte with a byte after it, 1 for any other byte and for a lone lead byte. i must lie in the text.
@@ -38,6 +40,9 @@ Text RightBytes(std::string_view text, int n);
 // At most count bytes from byte position start; empty if start is beyond the text. start < 1 or
 // count < 0 fail with 5.
 Text MidBytes(std::string_view text, int start, int count);
+// As MidBytes, as a view into the text (valid as long as the text is); start < 1 or count < 0
+// fail with 5.
+std::string_view MidBytesView(std::string_view text, int start, int count);
 // Byte position of the first occurrence of pattern; 0 if none or if text is empty; 1 if the
 // pattern is empty and the text is not.
 int ByteFind(std::string_view text, std::string_view pattern);
@@ -64,6 +69,8 @@ int CharFindFrom(int start, std::string_view text, std::string_view pattern);
 int FindPairIndex(std::string_view list, std::string_view character);
 // Without trailing blank characters; a lone lead byte at the end is removed too.
 Text TrimRight(std::string_view text);
+// The number of bytes TrimRight keeps of the text.
+std::size_t TrimmedLength(std::string_view text);
 // Without leading blank characters; only blanks and a final lone lead byte give "".
 Text TrimLeft(std::string_view text);
 // a-z and the full-width a-z upper-cased; everything else unchanged.

@@ -278,6 +278,21 @@ TEST(EvaluateBountyTest, DivisionByZeroDependsOnTheValuesOfEachCall) {
   EXPECT_EQ(EvaluateBounty(0, -2, 9, 0, 0, 0, 0), -4);
 }
 
+TEST(EvaluateBountyTest, RepeatedValuesGiveTheSameAndFailuresComeEveryTime) {
+  CapturedConsole console;
+  SetBountyFormula("W F / G +");
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(EvaluateBounty(100, 2, 9, 0, 0, 0, 0), 104);
+    EXPECT_THROW(EvaluateBounty(100, 0, 9, 0, 0, 0, 0), RunFailure);
+    EXPECT_EQ(EvaluateBounty(101, 2, 9, 0, 0, 0, 0), 106);
+  }
+  SetBountyFormula("1 G");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_THROW(EvaluateBounty(100, 2, 9, 0, 0, 0, 0), RunEnd);
+  }
+  EXPECT_EQ(console.Transcript(), " 1 \n\x07" + kIncomplete + "\n 1 \n\x07" + kIncomplete + "\n");
+}
+
 TEST(EvaluateBountyTest, SettingTheFormulaReplacesTheOldOne) {
   CapturedConsole console;
   SetBountyFormula("1 2 +");

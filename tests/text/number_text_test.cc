@@ -77,6 +77,25 @@ TEST(FitColumnsTest, FitsNamesIntoExactlyNBytes) {
   EXPECT_EQ(FailureOf([] { FitColumns("A", -1); }), "5 FitColumns");
 }
 
+TEST(FitColumnsTest, AppendingGivesTheSameBytes) {
+  const std::string texts[] = {"",
+                               "ABC     ",
+                               kKatakana8,
+                               kVoiced8,
+                               "A" + Repeat(kKanji, 8),
+                               "AB" + kSpaceFW + " ",
+                               std::string("AB \x82"),
+                               Repeat(" ", 20),
+                               Repeat("X", 30)};
+  for (const std::string& text : texts) {
+    for (int n : {0, 13, 14, 16}) {
+      std::string out = "|";
+      AppendFitted(out, text, n);
+      EXPECT_EQ(out, "|" + FitColumns(text, n)) << text << " " << n;
+    }
+  }
+}
+
 TEST(StoreFixedFieldTest, CutsOrPadsByBytes) {
   const struct {
     std::string text;
@@ -132,6 +151,19 @@ TEST(NumberTextTest, RightAlignNumberKeepsTheLastNBytes) {
     EXPECT_EQ(RightAlignNumber(c.number, c.n), c.text) << c.number << " in " << c.n;
   }
   EXPECT_EQ(FailureOf([] { RightAlignNumber(1, -1); }), "5 RightAlignNumber");
+}
+
+TEST(NumberTextTest, AppendingGivesTheSameBytes) {
+  for (int32_t number : {0, 7, -5, 1000, -32768, 2147483647, -2147483647 - 1}) {
+    std::string text = "x";
+    AppendNumberText(text, number);
+    EXPECT_EQ(text, "x" + NumberToText(number));
+    for (int n : {0, 2, 3, 4, 10, 20}) {
+      std::string aligned = "x";
+      AppendRightAligned(aligned, number, n);
+      EXPECT_EQ(aligned, "x" + RightAlignNumber(number, n)) << number << " " << n;
+    }
+  }
 }
 
 TEST(NumberTextTest, FullWidthNumber) {
