@@ -37,11 +37,19 @@ Text ProgressHead(int i, int n, const std::string& name) {
   return head;
 }
 
-// Prints the head and the empty position field with the size; gives the position field's column.
-int PrintProgressHead(const Text& head, int32_t size) {
+// The rest of a progress line after the head: the empty position field and the size.
+Text ProgressTail(int32_t size) {
+  Text tail = "    /";
+  AppendRightAligned(tail, size, kFigureColumns);
+  tail += "KB)";
+  return tail;
+}
+
+// Prints the head and the tail; gives the position field's column.
+int PrintProgressHead(const Text& head, const Text& tail) {
   PrintText(head, kNoLineEnd);
   const int position_column = CursorColumn();
-  PrintText("    /" + RightAlignNumber(size, kFigureColumns) + "KB)", kNoLineEnd);
+  PrintText(tail, kNoLineEnd);
   return position_column;
 }
 
@@ -58,13 +66,15 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
   OpenInput(log_directory + name, kLogChannel);
   const int32_t size = FileLength(kLogChannel) / kBytesPerKB;
   const Text head = ProgressHead(i, n, name);
+  const Text tail = ProgressTail(size);
   int32_t shown = 0;
   int position_column = 0;  // 0 until the head has been printed
+  std::string line;
   while (!AtEnd(kLogChannel)) {
-    const std::string line = ReadLine(kLogChannel);
+    ReadLineInto(kLogChannel, line);
     const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
     if (position_column == 0 || CursorColumn() == 1) {
-      position_column = PrintProgressHead(head, size);
+      position_column = PrintProgressHead(head, tail);
     }
     if (shown < position) {
       if (PollKey() == kEscapeKey) EndRun();
@@ -75,7 +85,7 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
     if (layout != RowLayout::kNone) MergeLogRow(table, line, layout);
   }
   // A log without a line still gets its whole progress line.
-  if (position_column == 0) position_column = PrintProgressHead(head, size);
+  if (position_column == 0) position_column = PrintProgressHead(head, tail);
   ShowFigure(position_column, size);
   CloseFile(kLogChannel);
   PrintText("", kLineEnd);

@@ -1,6 +1,9 @@
+// The screen model: cursor, wrapping and the rules of printed text. Text goes to the output
+// of the mode in runs of whole characters, as much of a row at a time as fits.
 #include "services/console.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <utility>
@@ -18,6 +21,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kFlushInterval = std::chrono::milliseconds(100);
 constexpr size_t kBlockSize = 64 * 1024;  // a transcript goes out in blocks of this size
+constexpr std::array<char, kScreenColumns> kBlanks = [] {
+  std::array<char, kScreenColumns> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}();
 
 class Console {
  public:
@@ -70,16 +78,14 @@ class Console {
     if (column > kScreenColumns) column %= kScreenColumns;
     if (column < 1) column = 1;
     if (column_ > column) NewRow();
-    while (column_ < column) PrintCharacter(" ");
+    if (column_ < column) Put(std::string_view(kBlanks.data(), column - column_));
     AfterOutput();
   }
 
   void PrintText(std::string_view text, bool line_end) {
     for (size_t i = 0; i < text.size();) {
-      const size_t length =
-          IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-      PrintCharacter(text.substr(i, length));
-      i += length;
+      if (column_ > kScreenColumns) NewRow();
+      i = PrintRowPart(text, i);
     }
     if (line_end) NewRow();
     AfterOutput();
@@ -124,24 +130,46 @@ class Console {
   }
 
  private:
-  // One character of a printed text: a byte, or a lead byte and the byte after it.
-  void PrintCharacter(std::string_view character) {
-    char shown[2];
-    for (size_t i = 0; i < character.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(character[i]);
-      shown[i] = (byte < 0x20 || byte == 0x7F) ? '?' : character[i];
-    }
-    if (column_ > kScreenColumns) NewRow();
-    if (character.size() == 2 && column_ == kScreenColumns) {
-      PutCharacter(" ");  // a double-byte character does not start in the last column
+  // Prints the characters of the text from byte i on that fit in the current row (the cursor
+  // stands within it), all in one piece, and gives the byte where the next row goes on. A
+  // double-byte character does not start in the last column: a blank goes there and the row
+  // ends, and the character is printed from column 1 of the next row.
+  size_t PrintRowPart(std::string_view text, size_t i) {
+    const size_t room = static_cast<size_t>(kScreenColumns + 1 - column_);
+    const size_t left = text.size() - i;
+    const size_t taken = left <= room ? left : FittingBytes(text, i, room);
+    if (taken == 0) {
+      Put(" ");
       NewRow();
+      return i;
     }
-    PutCharacter(std::string_view(shown, character.size()));
+    char shown[kScreenColumns];
+    for (size_t k = 0; k < taken; ++k) shown[k] = Shown(static_cast<unsigned char>(text[i + k]));
+    Put(std::string_view(shown, taken));
+    return i + taken;
   }
 
-  void PutCharacter(std::string_view character) {
-    output_->PutCharacter(column_, character, pending_);
-    column_ += static_cast<int>(character.size());
+  // The bytes of the whole characters from byte i on that fit in `room` columns.
+  static size_t FittingBytes(std::string_view text, size_t i, size_t room) {
+    size_t taken = 0;
+    while (i + taken < text.size()) {
+      const auto length = static_cast<size_t>(CharBytesAt(text, i + taken));
+      if (taken + length > room) break;
+      taken += length;
+    }
+    return taken;
+  }
+
+  // A control byte from data is shown as "?", one byte for one byte, whatever character it
+  // belongs to.
+  static char Shown(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
+  }
+
+  // Whole characters that fit in the current row from the cursor on.
+  void Put(std::string_view shown) {
+    output_->PutText(column_, shown, pending_);
+    column_ += static_cast<int>(shown.size());
     row_used_ = true;
   }
 

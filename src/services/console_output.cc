@@ -1,20 +1,37 @@
+// The terminal and the transcript output of the screen model; a transcript row is a buffer of
+// bytes emitted in one piece.
 #include "services/console_output.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
+
+#include "text/sjis.h"
 
 namespace torvik {
 
 namespace {
 
-// Appends one character, converted to UTF-8 when the console converts.
-void AppendShown(SjisToUtf8* encoder, std::string_view character, std::string& out) {
+// Appends whole characters, converted to UTF-8 when the console converts.
+void AppendShown(SjisToUtf8* encoder, std::string_view shown, std::string& out) {
   if (encoder == nullptr) {
-    out += character;
+    out += shown;
   } else {
-    encoder->AppendCharacter(character, out);
+    encoder->AppendText(shown, out);
   }
+}
+
+bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
+
+// ESC [ number final, as the cursor moves are sent.
+void AppendNumberSequence(int number, char final, std::string& out) {
+  char digits[16];
+  const auto result = std::to_chars(digits, digits + sizeof digits, number);
+  out += "\x1b[";
+  out.append(digits, result.ptr);
+  out += final;
 }
 
 std::unique_ptr<SjisToUtf8> EncoderFor(const ConsoleSettings& settings) {
@@ -32,8 +49,8 @@ class TerminalOutput : public ConsoleOutput {
     suspend_on_signal_ = sequences;
   }
 
-  void PutCharacter(int, std::string_view character, std::string& out) override {
-    AppendShown(encoder_.get(), character, out);
+  void PutText(int, std::string_view shown, std::string& out) override {
+    AppendShown(encoder_.get(), shown, out);
   }
 
   void NewRow(std::string& out) override { out += kTerminalLineEnd; }
@@ -47,9 +64,10 @@ class TerminalOutput : public ConsoleOutput {
     }
     // The screen below the model may be taller than 25 rows, so other rows are reached by
     // relative moves.
-    if (to_row < from_row) AppendEscape("\x1b[" + std::to_string(from_row - to_row) + "A", out);
-    if (to_row > from_row) AppendEscape("\x1b[" + std::to_string(to_row - from_row) + "B", out);
-    AppendEscape("\x1b[" + std::to_string(column) + "G", out);
+    if (to_row < from_row) AppendNumberSequence(from_row - to_row, 'A', out);
+    if (to_row > from_row) AppendNumberSequence(to_row - from_row, 'B', out);
+    AppendNumberSequence(column, 'G', out);
+    sent_escape_ = true;
   }
 
   void Colour(int colour, std::string& out) override {
@@ -115,20 +133,20 @@ class TranscriptOutput : public ConsoleOutput {
  public:
   explicit TranscriptOutput(const ConsoleSettings& settings) : encoder_(EncoderFor(settings)) {}
 
-  void PutCharacter(int column, std::string_view character, std::string&) override {
+  void PutText(int column, std::string_view shown, std::string&) override {
     const int start = column - 1;
-    for (; length_ < start; ++length_) cells_[length_] = {' ', Cell::kSingle};
-    if (character.size() == 2) {
-      cells_[start] = {character[0], Cell::kFirst};
-      cells_[start + 1] = {character[1], Cell::kSecond};
-    } else {
-      cells_[start] = {character[0], Cell::kSingle};
+    const int size = static_cast<int>(shown.size());
+    if (length_ < start) {
+      std::memset(bytes_.data() + length_, ' ', static_cast<size_t>(start - length_));
+      if (encoder_) std::fill(kinds_.begin() + length_, kinds_.begin() + start, kSingle);
     }
-    length_ = std::max(length_, start + static_cast<int>(character.size()));
+    std::memcpy(bytes_.data() + start, shown.data(), shown.size());
+    if (encoder_) MarkCharacters(start, shown);
+    length_ = std::max(length_, start + size);
   }
 
   void NewRow(std::string& out) override {
-    out += RowBytes();
+    AppendRow(out);
     out += '\n';
     length_ = 0;
   }
@@ -145,7 +163,14 @@ class TranscriptOutput : public ConsoleOutput {
   void CursorVisibility(bool, std::string&) override {}
   void Bell(std::string& out) override { out += '\x07'; }
 
-  std::string EndBytes(bool) const override { return length_ > 0 ? RowBytes() + "\n" : ""; }
+  std::string EndBytes(bool) const override {
+    std::string bytes;
+    if (length_ > 0) {
+      AppendRow(bytes);
+      bytes += '\n';
+    }
+    return bytes;
+  }
 
   void End(bool row_used, std::string& out) override {
     out += EndBytes(row_used);
@@ -158,28 +183,43 @@ class TranscriptOutput : public ConsoleOutput {
   bool prompt() const override { return false; }
 
  private:
-  // A cell remembers whether its byte began a double-byte character or ended one, so that a
-  // character cut by an overwrite is shown as the single bytes that are left of it.
-  struct Cell {
-    enum Kind : unsigned char { kSingle, kFirst, kSecond };
-    char byte;
-    Kind kind;
-  };
+  // Where each byte of the row stands in its character, kept only when the row is converted,
+  // so that a character cut by an overwrite is shown as the single bytes that are left of it.
+  enum Kind : unsigned char { kSingle, kFirst, kSecond };
 
-  std::string RowBytes() const {
-    std::string bytes;
-    for (int i = 0; i < length_;) {
-      const bool pair = cells_[i].kind == Cell::kFirst && i + 1 < length_ &&
-                        cells_[i + 1].kind == Cell::kSecond;
-      const char character[2] = {cells_[i].byte, pair ? cells_[i + 1].byte : '\0'};
-      AppendShown(encoder_.get(), std::string_view(character, pair ? 2 : 1), bytes);
+  void MarkCharacters(int start, std::string_view shown) {
+    for (size_t i = 0; i < shown.size();) {
+      const bool pair = IsLeadByte(static_cast<unsigned char>(shown[i])) && i + 1 < shown.size();
+      kinds_[start + i] = pair ? kFirst : kSingle;
+      if (pair) kinds_[start + i + 1] = kSecond;
       i += pair ? 2 : 1;
     }
-    return bytes;
+  }
+
+  // The row up to the furthest column written; without conversion its bytes as they stand.
+  void AppendRow(std::string& out) const {
+    if (encoder_ == nullptr) {
+      out.append(bytes_.data(), static_cast<size_t>(length_));
+      return;
+    }
+    char converted[kScreenColumns * SjisToUtf8::kMaxFormBytes];
+    size_t used = 0;
+    for (int i = 0; i < length_;) {
+      if (IsAscii(bytes_[i])) {  // never the first byte of a pair: shown as it is
+        converted[used++] = bytes_[i++];
+        continue;
+      }
+      const bool pair = kinds_[i] == kFirst && i + 1 < length_ && kinds_[i + 1] == kSecond;
+      const int size = pair ? 2 : 1;
+      used += encoder_->WriteCharacter(std::string_view(bytes_.data() + i, size), converted + used);
+      i += size;
+    }
+    out.append(converted, used);
   }
 
   std::unique_ptr<SjisToUtf8> encoder_;
-  std::array<Cell, kScreenColumns> cells_{};
+  std::array<char, kScreenColumns> bytes_{};
+  std::array<Kind, kScreenColumns> kinds_{};
   int length_ = 0;  // the furthest column written on the row
 };
 

@@ -33,9 +33,10 @@ class ConsoleOutput {
  public:
   virtual ~ConsoleOutput() = default;
 
-  // A character (one byte, or a lead byte and its second byte) printed at `column` of the
-  // current row; it fits within column 80 and holds no control byte.
-  virtual void PutCharacter(int column, std::string_view character, std::string& out) = 0;
+  // Characters printed from `column` of the current row on: whole characters by the lead-byte
+  // rule (a lead byte and the byte after it; a lead byte at the end is a character of its own),
+  // no control byte, all within column 80.
+  virtual void PutText(int column, std::string_view shown, std::string& out) = 0;
   // The cursor goes to column 1 of the next row: a line end, a wrap or the pending move.
   virtual void NewRow(std::string& out) = 0;
   virtual void Clear(std::string& out) = 0;
@@ -53,7 +54,8 @@ class ConsoleOutput {
   // For the signal handlers: writes the bytes of that moment straight to the device, from bytes
   // built beforehand (no allocation).
   enum class Moment { kEnd, kSuspend, kResume };
-  virtual void WriteOnSignal(Moment moment, bool row_used, ConsoleDevice& device) const noexcept = 0;
+  virtual void WriteOnSignal(Moment moment, bool row_used,
+                             ConsoleDevice& device) const noexcept = 0;
 
   // Whether the bytes are meant to reach the screen promptly (terminal) or in large blocks.
   virtual bool prompt() const = 0;

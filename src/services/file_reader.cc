@@ -1,8 +1,11 @@
 // The buffered reader: lines are scanned span by span, fields byte by byte.
 #include "services/file_reader.h"
 
-#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "services/disk.h"
 #include "services/failure.h"
@@ -22,25 +25,70 @@ constexpr int kLf = '\n';
 
 bool NothingLeft(int byte) { return byte == kPhysicalEnd || byte == kEndMark; }
 
-// The offset of the first CR, LF, NUL or end mark in the bytes, or `size` when there is none.
-std::size_t FindLineByte(const char* bytes, std::size_t size) {
-  std::size_t bound = size;
-  for (const char special : {'\r', '\n', '\0', '\x1A'}) {
-    if (const void* hit = std::memchr(bytes, special, bound)) {
-      bound = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes);
-    }
-  }
-  return bound;
+bool IsLineByte(unsigned char byte) {
+  return byte == kCr || byte == kLf || byte == '\0' || byte == kEndMark;
 }
 
+// The search byte by byte from offset i: the tail of the block search, or all of it where there
+// are no vector instructions.
+std::size_t FindLineByteFrom(const char* bytes, std::size_t i, std::size_t size) {
+  for (; i < size; ++i) {
+    if (IsLineByte(static_cast<unsigned char>(bytes[i]))) return i;
+  }
+  return size;
+}
+
+#if defined(__SSE2__)
+// The bit mask of the stop bytes among the 16 bytes at `bytes`.
+unsigned StopBytesIn(const char* bytes) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i cr = _mm_cmpeq_epi8(block, _mm_set1_epi8(kCr));
+  const __m128i lf = _mm_cmpeq_epi8(block, _mm_set1_epi8(kLf));
+  const __m128i nul = _mm_cmpeq_epi8(block, _mm_setzero_si128());
+  const __m128i mark = _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndMark));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(cr, lf),
+                                                              _mm_or_si128(nul, mark))));
+}
+
+// The bit mask of the bytes at most 0x1A, the highest stop byte, among the 16 bytes at `bytes`:
+// a cheap first look.
+unsigned LowBytesIn(const char* bytes) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(kEndMark)), block);
+  return static_cast<unsigned>(_mm_movemask_epi8(low));
+}
+#endif
+
 }  // namespace
+
+// 32 bytes at a time are first looked at for bytes up to 0x1A; the first of them is usually the
+// stop byte, else the 32 bytes are compared with the four stop bytes. Then 16 at a time, and the
+// last bytes, fewer than 16, one by one.
+std::size_t FindLineByte(const char* bytes, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 32 <= size; i += 32) {
+    const unsigned low = LowBytesIn(bytes + i) | LowBytesIn(bytes + i + 16) << 16;
+    if (low == 0) continue;
+    const std::size_t first = i + static_cast<std::size_t>(__builtin_ctz(low));
+    if (IsLineByte(static_cast<unsigned char>(bytes[first]))) return first;
+    const unsigned stops = StopBytesIn(bytes + i) | StopBytesIn(bytes + i + 16) << 16;
+    if (stops != 0) return i + static_cast<std::size_t>(__builtin_ctz(stops));
+  }
+  for (; i + 16 <= size; i += 16) {
+    const unsigned stops = StopBytesIn(bytes + i);
+    if (stops != 0) return i + static_cast<std::size_t>(__builtin_ctz(stops));
+  }
+#endif
+  return FindLineByteFrom(bytes, i, size);
+}
 
 FileReader::FileReader(int fd, std::string name)
     : fd_(fd),
       name_(std::move(name)),
       buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
-bool FileReader::AtEnd() { return NothingLeft(Peek("AtEnd")); }
+bool FileReader::AtEndOfBuffer() { return NothingLeft(Peek("AtEnd")); }
 
 int FileReader::Peek(const char* operation) {
   if (begin_ == end_ && !Fill(operation)) return kPhysicalEnd;
@@ -74,10 +122,27 @@ void FileReader::Append(std::string& text, const char* bytes, std::size_t size,
   text.append(bytes, size);
 }
 
-std::string FileReader::ReadLine() {
+// Whether the next byte after the CR is an LF is known without reading on; the CR is not
+// preceded by an LF, since the line's first stop byte is the CR.
+bool FileReader::ReadBufferedLine(std::string& line) {
+  const char* bytes = buffer_.get() + begin_;
+  const std::size_t size = end_ - begin_;
+  const std::size_t span = FindLineByte(bytes, size);
+  if (span + 1 >= size || bytes[span] != kCr || span > static_cast<std::size_t>(kMaxTextLength)) {
+    return false;
+  }
+  line.append(bytes, span);
+  begin_ += span + (bytes[span + 1] == kLf ? 2 : 1);
+  return true;
+}
+
+// Each pass takes the bytes up to the next byte that matters in one piece, then deals with that
+// byte; a line that runs over the end of the buffer goes on in the next pass.
+void FileReader::ReadLineInto(std::string& line) {
   constexpr const char* kOperation = "ReadLine";
+  line.clear();
+  if (ReadBufferedLine(line)) return;
   if (NothingLeft(Peek(kOperation))) Fail(kInputPastEndOfFile, kOperation, name_);
-  std::string line;
   bool after_lf = false;  // the byte before was an LF (a NUL in between breaks the pair)
   while (Peek(kOperation) != kPhysicalEnd) {
     const char* bytes = buffer_.get() + begin_;
@@ -86,9 +151,9 @@ std::string FileReader::ReadLine() {
       Append(line, bytes, span, kOperation);
       begin_ += span;
       after_lf = false;
-      continue;
+      if (begin_ == end_) continue;
     }
-    const char byte = bytes[0];
+    const char byte = buffer_[begin_];
     if (byte == kEndMark) break;
     ++begin_;
     if (byte == '\0') {
@@ -101,7 +166,6 @@ std::string FileReader::ReadLine() {
       break;
     }
   }
-  return line;
 }
 
 void FileReader::StartField(const char* operation) {

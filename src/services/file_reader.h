@@ -14,17 +14,22 @@
 
 namespace torvik {
 
+// The offset of the first CR, LF, NUL or end mark 0x1A in the bytes, or `size` when there is
+// none: where a line being read must stop and look at the byte. One pass over the bytes.
+std::size_t FindLineByte(const char* bytes, std::size_t size);
+
 class FileReader {
  public:
   // Reads the open descriptor `fd` from its current offset 0; `name` is used in failures.
   FileReader(int fd, std::string name);
 
   // True at the physical end of the file or when the next byte is the end mark 0x1A.
-  bool AtEnd();
-  // The next line without its line end: bytes up to a CR (consumed, with an LF right after it),
-  // the end mark or the physical end. An LF does not end a line, and a CR directly after an LF
-  // stays in it. Nothing left fails with 62, a line over 32767 bytes with 14.
-  std::string ReadLine();
+  bool AtEnd() { return begin_ < end_ ? buffer_[begin_] == kEndMarkByte : AtEndOfBuffer(); }
+  // The next line without its line end, into `line` (cleared first, its storage reused): bytes
+  // up to a CR (consumed, with an LF right after it), the end mark or the physical end. An LF
+  // does not end a line, and a CR directly after an LF stays in it. Nothing left fails with 62,
+  // a line over 32767 bytes with 14; `line` then holds the part read before the failure.
+  void ReadLineInto(std::string& line);
   // The field readers: blanks (0x20) skipped first, nothing left then fails with 62; a field over
   // 32767 bytes fails with 14; a number outside its type fails with 6. Each consumes the comma or
   // the CR (with its LF) that ends its field.
@@ -39,6 +44,13 @@ class FileReader {
 
  private:
   enum class FieldEnd { kComma, kLineEnd, kOther };
+  static constexpr char kEndMarkByte = 0x1A;
+
+  // AtEnd when the buffer is used up: refills it first.
+  bool AtEndOfBuffer();
+  // The line of ReadLineInto when it is whole in the buffer and ended by a CR with a byte after
+  // it (the usual line); false, with nothing consumed, in every other case.
+  bool ReadBufferedLine(std::string& line);
 
   // The next byte (0-255), -1 at the physical end; refills the buffer when it is used up.
   int Peek(const char* operation);

@@ -46,10 +46,18 @@ Channel& OpenChannel(int number, const char* operation) {
   return Slot(number);
 }
 
-Channel& InputChannel(int number, const char* operation) {
+// Why a channel is not one open for input: 52 for a bad number or a closed channel, else 54.
+[[noreturn, gnu::cold, gnu::noinline]] void FailAsInput(int number, const char* operation) {
   Channel& channel = OpenChannel(number, operation);
-  if (channel.mode != Mode::kInput) Fail(kBadFileMode, operation, channel.name);
-  return channel;
+  Fail(kBadFileMode, operation, channel.name);
+}
+
+// Called for every line of a log, so the usual case is kept to two tests.
+Channel& InputChannel(int number, const char* operation) {
+  if (IsChannel(number) && Slot(number).mode == Mode::kInput) [[likely]] {
+    return Slot(number);
+  }
+  FailAsInput(number, operation);
 }
 
 Channel& OutputChannel(int number, const char* operation) {
@@ -138,7 +146,16 @@ void OpenReplacement(const std::string& name, int channel) {
   slot.replacement = std::move(replacement);
 }
 
-std::string ReadLine(int channel) { return InputChannel(channel, "ReadLine").reader->ReadLine(); }
+std::string ReadLine(int channel) {
+  std::string line;
+  ReadLineInto(channel, line);
+  return line;
+}
+
+void ReadLineInto(int channel, std::string& line) {
+  line.clear();
+  InputChannel(channel, "ReadLine").reader->ReadLineInto(line);
+}
 
 std::string ReadText(int channel) { return InputChannel(channel, "ReadText").reader->ReadText(); }
 

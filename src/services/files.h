@@ -35,6 +35,10 @@ void OpenReplacement(const std::string& name, int channel);
 // The next line without its line end (CR, CR LF; an LF alone does not end a line; NUL dropped;
 // Ctrl-Z ends the file). Nothing left fails with 62; a line over 32767 bytes fails with 14.
 std::string ReadLine(int channel);
+// As ReadLine, into `line`: cleared first, its storage reused, so that reading line after line
+// into one string does not allocate per line. After a failure `line` is empty or holds the part
+// of the line read before the failure.
+void ReadLineInto(int channel, std::string& line);
 // The next field as text, as a 16-bit integer, as a 32-bit integer (comma / line end / blank
 // rules of the field readers; a number out of range fails with 6).
 std::string ReadText(int channel);

@@ -1,6 +1,10 @@
+// Conversion through iconv one character at a time; each character's form is kept after its
+// first use, so a screen row costs table lookups, not calls of iconv.
 #include "services/sjis_to_utf8.h"
 
 #include <iconv.h>
+
+#include <cstring>
 
 #include "text/sjis.h"
 
@@ -10,48 +14,95 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
+bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
+
 }  // namespace
 
 SjisToUtf8::SjisToUtf8() : converter_(iconv_open("UTF-8", "CP932")) {}
 
 SjisToUtf8::~SjisToUtf8() {
-  if (converter_ != kNoConverter) iconv_close(converter_);
+  if (converter_ != kNoConverter) iconv_close(static_cast<iconv_t>(converter_));
+}
+
+// The character through iconv, from its initial state; a character that does not convert
+// whole gives size 0.
+SjisToUtf8::Form SjisToUtf8::Converted(std::string_view character) {
+  Form form;
+  form.size = 0;
+  if (converter_ == kNoConverter) return form;
+  char input[2];
+  character.copy(input, sizeof input);
+  char* in = input;
+  char* put = form.bytes;
+  size_t in_left = character.size();
+  size_t out_left = sizeof form.bytes;
+  const auto converter = static_cast<iconv_t>(converter_);
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &in, &in_left, &put, &out_left) != static_cast<size_t>(-1) && in_left == 0) {
+    form.size = static_cast<signed char>(put - form.bytes);
+  }
+  return form;
+}
+
+// A character's form is worked out once; the table is stateless, so the same character always
+// converts the same way.
+const SjisToUtf8::Form& SjisToUtf8::FormOf(std::string_view character) {
+  const auto first = static_cast<unsigned char>(character[0]);
+  Form* form = &single_[first];
+  if (character.size() == 2) {
+    std::unique_ptr<FormRow>& row = pairs_[first];
+    if (row == nullptr) row = std::make_unique<FormRow>();
+    form = &(*row)[static_cast<unsigned char>(character[1])];
+  }
+  if (form->size == kUnknown) *form = Converted(character);
+  return *form;
+}
+
+size_t SjisToUtf8::WriteCharacter(std::string_view character, char* to) {
+  if (character.size() == 1 && IsAscii(character[0])) {
+    *to = character[0];  // CP932 keeps 0x00-0x7F as they are, 0x5C and 0x7E included
+    return 1;
+  }
+  const Form& form = FormOf(character);
+  if (form.size == 0) {
+    std::memset(to, '?', character.size());
+    return character.size();
+  }
+  std::memcpy(to, form.bytes, sizeof form.bytes);
+  return static_cast<size_t>(form.size);
 }
 
 void SjisToUtf8::AppendCharacter(std::string_view character, std::string& out) {
-  if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-    out += character[0];  // CP932 keeps 0x00-0x7F as they are, 0x5C and 0x7E included
-    return;
+  char form[kMaxFormBytes];
+  out.append(form, WriteCharacter(character, form));
+}
+
+// The text goes through a buffer on the stack, a piece at a time, so that it is appended in a
+// few large pieces rather than character by character.
+void SjisToUtf8::AppendText(std::string_view text, std::string& out) {
+  char buffer[128 * kMaxFormBytes];  // at least 128 characters before it is appended
+  size_t used = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (IsAscii(text[i])) {
+      buffer[used++] = text[i++];
+    } else {
+      const size_t length =
+          IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+      used += WriteCharacter(text.substr(i, length), buffer + used);
+      i += length;
+    }
+    if (used > sizeof buffer - kMaxFormBytes) {
+      out.append(buffer, used);
+      used = 0;
+    }
   }
-  char input[2];
-  character.copy(input, sizeof input);
-  char output[8];
-  char* in = input;
-  char* put = output;
-  size_t in_left = character.size();
-  size_t out_left = sizeof output;
-  bool converted = false;
-  if (converter_ != kNoConverter) {
-    iconv(converter_, nullptr, nullptr, nullptr, nullptr);
-    converted = iconv(converter_, &in, &in_left, &put, &out_left) != static_cast<size_t>(-1) &&
-                in_left == 0 && put != output;
-  }
-  if (converted) {
-    out.append(output, put);
-  } else {
-    out.append(character.size(), '?');
-  }
+  out.append(buffer, used);
 }
 
 std::string SjisToUtf8::Convert(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3 / 2);
-  for (size_t i = 0; i < text.size();) {
-    const size_t length =
-        IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    AppendCharacter(text.substr(i, length), out);
-    i += length;
-  }
+  AppendText(text, out);
   return out;
 }
 

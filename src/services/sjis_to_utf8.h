@@ -3,6 +3,9 @@
 #ifndef TORVIK_SERVICES_SJIS_TO_UTF8_H_
 #define TORVIK_SERVICES_SJIS_TO_UTF8_H_
 
+#include <array>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,16 +18,36 @@ class SjisToUtf8 {
   SjisToUtf8(const SjisToUtf8&) = delete;
   SjisToUtf8& operator=(const SjisToUtf8&) = delete;
 
+  // The most bytes WriteCharacter writes for one character.
+  static constexpr size_t kMaxFormBytes = 8;
+
   // Appends the UTF-8 form of one character (one byte, or a lead byte and the byte after it).
   // A character that does not convert (0x80, 0xA0, 0xFD-0xFF, a lone lead byte, an unassigned
   // code) gives one "?" per byte.
   void AppendCharacter(std::string_view character, std::string& out);
+  // As AppendCharacter, writing at `to` (room for kMaxFormBytes bytes); gives the bytes written.
+  size_t WriteCharacter(std::string_view character, char* to);
 
-  // The whole text converted character by character by the lead-byte rule.
+  // Appends the whole text converted character by character by the lead-byte rule (a lead byte
+  // at the end of the text is a character of its own).
+  void AppendText(std::string_view text, std::string& out);
   std::string Convert(std::string_view text);
 
  private:
+  // The UTF-8 form of one character, kept once the table has given it.
+  struct Form {
+    signed char size = kUnknown;  // 0: the character does not convert
+    char bytes[kMaxFormBytes] = {};
+  };
+  static constexpr signed char kUnknown = -1;
+  using FormRow = std::array<Form, 256>;  // the characters that begin with one byte
+
+  const Form& FormOf(std::string_view character);
+  Form Converted(std::string_view character);
+
   void* converter_;  // the iconv descriptor, or (iconv_t)-1 when the table is not available
+  FormRow single_;   // the one-byte characters
+  std::array<std::unique_ptr<FormRow>, 256> pairs_;  // by the first byte, made on first use
 };
 
 }  // namespace torvik

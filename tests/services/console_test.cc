@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "services/failure.h"
+#include "services/sjis_to_utf8.h"
 #include "support/captured_console.h"
+#include "text/sjis.h"
 
 namespace torvik {
 namespace {
@@ -446,6 +450,183 @@ TEST(BufferingTest, TerminalFlushesWhileItPrintsAndBeforeAPoll) {
   PollKey();
   EXPECT_EQ(writes.back(), "y");
   StartDefaultConsole();
+}
+
+// Printing whole runs of characters at once against the rules applied one character at a time.
+
+// The screen as the rules state it, character by character and cell by cell: what a console
+// must show for the same calls.
+class ModelScreen {
+ public:
+  explicit ModelScreen(const ConsoleSettings& settings)
+      : terminal_(settings.terminal), utf8_(settings.utf8) {}
+
+  void Print(std::string_view text, bool line_end) {
+    for (size_t i = 0; i < text.size();) {
+      const size_t length = CharBytesAt(text, i);
+      Character(text.substr(i, length));
+      i += length;
+    }
+    if (line_end) NewRow();
+  }
+
+  void Tab(int column) {
+    if (column > kScreenColumns) column %= kScreenColumns;
+    if (column < 1) column = 1;
+    if (column_ > column) NewRow();
+    while (column_ < column) Character(" ");
+  }
+
+  // MoveCursor(CursorRow(), column).
+  void MoveInRow(int column) {
+    Row();
+    column_ = column;
+    if (terminal_) output_ += "\x1b[" + std::to_string(column) + "G";
+  }
+
+  int Row() {
+    if (column_ > kScreenColumns) NewRow();
+    return row_;
+  }
+  int Column() const { return column_ > kScreenColumns ? 1 : column_; }
+  void Bell() { output_ += '\x07'; }
+
+  // What was emitted, and in a transcript the row being built as the end of the run emits it.
+  std::string Shown() const {
+    return output_ + (terminal_ || length_ == 0 ? "" : Row(cells_) + "\n");
+  }
+
+ private:
+  struct Cell {
+    char byte = ' ';
+    int part = 0;  // 0 a character of its own, 1 the first byte of a pair, 2 its second
+  };
+
+  void Character(std::string_view character) {
+    std::string shown(character);
+    for (char& byte : shown) {
+      const auto value = static_cast<unsigned char>(byte);
+      if (value < 0x20 || value == 0x7F) byte = '?';
+    }
+    if (column_ > kScreenColumns) NewRow();
+    if (shown.size() == 2 && column_ == kScreenColumns) {
+      Store(" ");
+      NewRow();
+    }
+    Store(shown);
+  }
+
+  void Store(const std::string& shown) {
+    if (terminal_) {
+      output_ += utf8_ ? encoder_.Convert(shown) : shown;
+    } else {
+      for (size_t k = 0; k < shown.size(); ++k) {
+        cells_[column_ - 1 + k] = {shown[k], shown.size() == 2 ? static_cast<int>(k) + 1 : 0};
+      }
+      for (int k = length_; k < column_ - 1; ++k) cells_[k] = Cell{};
+      length_ = std::max(length_, column_ - 1 + static_cast<int>(shown.size()));
+    }
+    column_ += static_cast<int>(shown.size());
+  }
+
+  void NewRow() {
+    output_ += terminal_ ? "\r\n" : Row(cells_) + "\n";
+    length_ = 0;
+    row_ = std::min(row_ + 1, kScreenRows);
+    column_ = 1;
+  }
+
+  std::string Row(const std::vector<Cell>& cells) const {
+    std::string row;
+    for (int k = 0; k < length_;) {
+      const bool pair = cells[k].part == 1 && k + 1 < length_ && cells[k + 1].part == 2;
+      const std::string character =
+          pair ? std::string{cells[k].byte, cells[k + 1].byte} : std::string(1, cells[k].byte);
+      row += utf8_ ? encoder_.Convert(character) : character;
+      k += pair ? 2 : 1;
+    }
+    return row;
+  }
+
+  bool terminal_;
+  bool utf8_;
+  mutable SjisToUtf8 encoder_;
+  std::vector<Cell> cells_ = std::vector<Cell>(kScreenColumns);
+  int length_ = 0;
+  int row_ = 1;
+  int column_ = 1;
+  std::string output_;
+};
+
+// Random texts of the bytes that matter: plain ones, blanks, control bytes, lead bytes, second
+// bytes of every kind, bytes that do not convert.
+std::string RandomText(std::mt19937& random) {
+  static constexpr char kBytes[] =
+      "aZ09 ~\\"                                              // plain bytes
+      "\x00\x09\x0a\x0d\x1a\x1b\x7f"                          // control bytes
+      "\x81\x83\x88\x9f\xe0\xea\xfc"                          // lead bytes
+      "\x40\x41\x5b\x5c\x7e\x80\x9e\xa0\xa5\xb1\xdf\xfd\xff"  // second bytes, kana, unconvertible
+      "\x81\x40\x83\x41\x83\x5c";                             // whole characters
+  const size_t length = std::uniform_int_distribution<size_t>(0, 1)(random) == 0
+                            ? std::uniform_int_distribution<size_t>(0, 12)(random)
+                            : std::uniform_int_distribution<size_t>(0, 200)(random);
+  std::string text;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kBytes - 2);  // not the final NUL
+  for (size_t i = 0; i < length; ++i) text += kBytes[pick(random)];
+  return text;
+}
+
+TEST(RunPrintingTest, RandomCallsShowWhatTheCharacterByCharacterRulesShow) {
+  const std::vector<std::pair<const char*, ConsoleSettings>> modes = {
+      {"transcript", ConsoleSettings{}},
+      {"transcript UTF-8", kTranscriptUtf8},
+      {"terminal", kTerminalNoColour},
+      {"terminal UTF-8", ConsoleSettings{.terminal = true, .utf8 = true, .colour = false}},
+  };
+  for (const auto& [mode, settings] : modes) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+      SCOPED_TRACE(std::string(mode) + ", seed " + std::to_string(seed));
+      std::mt19937 random(seed);
+      CapturedConsole console(settings);
+      ModelScreen model(settings);
+      for (int step = 0; step < 60; ++step) {
+        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+          case 0: {
+            const int column = std::uniform_int_distribution<int>(1, kScreenColumns)(random);
+            MoveCursor(CursorRow(), column);
+            model.MoveInRow(column);
+            break;
+          }
+          case 1: {
+            const int column = std::uniform_int_distribution<int>(0, 170)(random);
+            TabTo(column);
+            model.Tab(column);
+            break;
+          }
+          case 2:
+            ASSERT_EQ(CursorRow(), model.Row()) << "step " << step;
+            break;
+          case 3:
+            Beep();
+            model.Bell();
+            break;
+          default: {
+            const std::string text = RandomText(random);
+            const bool line_end = std::uniform_int_distribution<int>(0, 3)(random) == 0;
+            PrintText(text, line_end);
+            model.Print(text, line_end);
+            break;
+          }
+        }
+        ASSERT_EQ(CursorColumn(), model.Column()) << "step " << step;
+      }
+      if (settings.terminal) {
+        EXPECT_EQ(console.Emitted(), model.Shown());
+      } else {
+        EXPECT_EQ(console.Transcript(), model.Shown());
+      }
+    }
+  }
 }
 
 }  // namespace

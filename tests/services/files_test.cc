@@ -187,6 +187,104 @@ TEST_F(FilesTest, AReadErrorIsAFailureOfTheReadingOperation) {
   EXPECT_EQ(failure->operation(), "ReadLine");
 }
 
+// A stop byte at every offset of a line, with buffer boundaries of several sizes (16 is the
+// search's block): each rule of the line end holds wherever the bytes fall.
+TEST_F(FilesTest, LineBytesAtEveryOffsetAndAcrossBufferBoundaries) {
+  struct StopCase {
+    const char* what;
+    std::string stop;    // put after the line's first bytes, then "yz" CR LF
+    std::string inside;  // what the first line holds after those bytes
+    bool second_line;    // "yz" is a line of its own
+  };
+  // clang-format off
+  const std::vector<StopCase> cases = {
+      {"CR",        "\r",       "",        true},
+      {"CR LF",     "\r\n",     "",        true},
+      {"LF",        "\n",       "\n",      false},
+      {"NUL",       "\0"s,      "",        false},
+      {"LF CR",     "\n\r",     "\n\r",    false},
+      {"LF NUL CR", "\n\0\r"s,  "\n",      true},
+      {"end mark",  "\x1A",     "",        false},
+  };
+  // clang-format on
+  for (std::size_t limit : {0, 15, 16, 17, 32, 33}) {
+    disk_.LimitTransfers(limit);
+    for (const StopCase& c : cases) {
+      for (std::size_t before = 0; before <= 40; ++before) {
+        SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(before) +
+                     " bytes, transfer limit " + std::to_string(limit));
+        const std::string first(before, before % 2 ? '\x8D' : 'x');
+        OpenBytes(first + c.stop + "yz\r\n");
+        std::vector<std::string> expected;
+        const bool end_mark = c.stop == "\x1A";
+        const bool joined = !c.second_line && !end_mark;  // "yz" continues the first line
+        if (!end_mark || before > 0) expected.push_back(first + c.inside + (joined ? "yz" : ""));
+        if (c.second_line) expected.push_back("yz");
+        std::vector<std::string> lines;
+        std::string line;
+        while (!AtEnd(kLogChannel)) {
+          ReadLineInto(kLogChannel, line);
+          lines.push_back(line);
+        }
+        EXPECT_EQ(lines, expected);
+        CloseFile(kLogChannel);
+      }
+    }
+  }
+}
+
+TEST_F(FilesTest, ReadLineIntoReusesTheString) {
+  OpenBytes("a much longer first line\r\nAB\r\n\r\nC\0D\nE"s);
+  std::string line = "left over from before";
+  ReadLineInto(kLogChannel, line);
+  EXPECT_EQ(line, "a much longer first line");
+  const char* storage = line.data();
+  ReadLineInto(kLogChannel, line);
+  EXPECT_EQ(line, "AB");
+  ReadLineInto(kLogChannel, line);
+  EXPECT_EQ(line, "");
+  ReadLineInto(kLogChannel, line);
+  EXPECT_EQ(line, "CD\nE");
+  EXPECT_EQ(line.data(), storage) << "shorter lines fit the storage the string has";
+  EXPECT_EQ(ReadPosition(kLogChannel), 38);
+  EXPECT_TRUE(AtEnd(kLogChannel));
+
+  const auto failure = FailureOf([&line] { ReadLineInto(kLogChannel, line); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), kInputPastEndOfFile);
+  EXPECT_EQ(failure->operation(), "ReadLine");
+  EXPECT_EQ(line, "");
+  CloseFile(kLogChannel);
+
+  // The limit counts the new line only, not what the string held before.
+  OpenBytes(std::string(32767, 'x') + "\r\n" + std::string(32768, 'y'));
+  line = std::string(100, 'z');
+  ReadLineInto(kLogChannel, line);
+  EXPECT_EQ(line, std::string(32767, 'x'));
+  const auto overlong = FailureOf([&line] { ReadLineInto(kLogChannel, line); });
+  ASSERT_TRUE(overlong);
+  EXPECT_EQ(overlong->number(), kOutOfStringSpace);
+  EXPECT_EQ(overlong->operation(), "ReadLine");
+  EXPECT_EQ(overlong->file(), InName());
+}
+
+TEST_F(FilesTest, ReadLineIntoOnABadChannelFailsLikeReadLine) {
+  OpenOutput(dir_.File("OUT.TXT"), kListChannel);
+  const struct {
+    int channel;
+    int number;
+  } cases[] = {
+      {kLogChannel, kBadFileNameOrNumber}, {3, kBadFileNameOrNumber}, {kListChannel, kBadFileMode}};
+  for (const auto& c : cases) {
+    std::string line = "old";
+    const auto failure = FailureOf([&] { ReadLineInto(c.channel, line); });
+    ASSERT_TRUE(failure) << c.channel;
+    EXPECT_EQ(failure->number(), c.number) << c.channel;
+    EXPECT_EQ(failure->operation(), "ReadLine") << c.channel;
+    EXPECT_EQ(line, "") << c.channel;
+  }
+}
+
 // One read on the field readers: T ReadText, I ReadInteger, L ReadLong, E AtEnd ("1" or "0").
 // The expected text is the value, or "!" and the failure number.
 struct FieldStep {
