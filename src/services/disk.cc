@@ -44,7 +44,10 @@ Disk* g_current_disk = &g_posix_disk;
 
 }  // namespace
 
-int PosixDisk::OpenForRead(const std::string& path) { return OpenWith(path, O_RDONLY, 0); }
+// O_NONBLOCK keeps the open of a FIFO without a writer from waiting; regular files ignore it.
+int PosixDisk::OpenForRead(const std::string& path) {
+  return OpenWith(path, O_RDONLY | O_NONBLOCK, 0);
+}
 
 int PosixDisk::CreateForWrite(const std::string& path) {
   return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);

@@ -108,8 +108,16 @@ void Drop(Channel& channel) noexcept {
   channel = Channel{};
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void FailOverflow(const char* operation,
+                                                         const std::string& name) {
+  Fail(kOverflow, operation, name);
+}
+
+// ReadPosition takes it for every line, so the failure is kept out of the way.
 int32_t ToInt32(int64_t value, const char* operation, const std::string& name) {
-  if (value > std::numeric_limits<int32_t>::max()) Fail(kOverflow, operation, name);
+  if (value > std::numeric_limits<int32_t>::max()) [[unlikely]] {
+    FailOverflow(operation, name);
+  }
   return static_cast<int32_t>(value);
 }
 
@@ -124,7 +132,9 @@ void OpenInput(const std::string& name, int channel) {
   if (fd < 0) FailToOpen(-fd, path, name);
   FileStatus status;
   const int checked = disk->StatusOf(fd, &status);
-  if (checked != 0 || status.kind == FileStatus::Kind::kDirectory) {
+  // Only regular files are read: a directory, a FIFO or a device (which may block or never end)
+  // is refused.
+  if (checked != 0 || status.kind != FileStatus::Kind::kRegular) {
     disk->Close(fd);
     Fail(checked != 0 ? FailureNumberOf(-checked) : kPathFileAccessError, kOperation, name);
   }

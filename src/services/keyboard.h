@@ -50,8 +50,7 @@ class Keyboard {
   bool is_terminal_;
   bool wanted_ = false;              // Start has been called and Restore not yet
   volatile bool mode_set_ = false;   // the terminal is in our mode now
-  termios saved_{};                  // the mode found (valid once have_saved_)
-  volatile bool have_saved_ = false;
+  termios saved_{};                  // the mode found when the terminal was first set
   bool exhausted_ = false;           // a non-terminal input has reached its end
   int pushed_back_ = -1;             // a byte read ahead, -1 when none
 };

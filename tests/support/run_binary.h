@@ -2,6 +2,8 @@
 #ifndef TORVIK_TESTS_SUPPORT_RUN_BINARY_H_
 #define TORVIK_TESTS_SUPPORT_RUN_BINARY_H_
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,15 +18,26 @@ struct BinaryRun {
   std::map<std::string, std::string> environment;
   // Standard input: these bytes through a file, or /dev/null when not set.
   std::optional<std::string> standard_input;
+  // The run is killed (SIGKILL) once it has taken this long; 0 waits as long as it takes.
+  std::chrono::milliseconds timeout{0};
+  // When signal_number is not 0, that signal is sent this long after the run was started.
+  int signal_number = 0;
+  std::chrono::microseconds signal_after{0};
+  // The run's file size limit (RLIMIT_FSIZE) in bytes. Standard output and error then come
+  // through pipes, which the limit does not cut.
+  std::optional<uint64_t> file_size_limit;
 };
 
 struct BinaryResult {
   int exit_status = -1;  // the exit status, or 128 + signal when killed by one
   std::string standard_output;
   std::string standard_error;
+  bool timed_out = false;     // killed because it ran past the timeout
+  long peak_memory_kib = 0;   // the largest resident set of the run (ru_maxrss), in KiB
 };
 
-// Runs the binary (TORVIK_BINARY) with standard output and error captured through files.
+// Runs the binary (TORVIK_BINARY) with standard output and error captured through files (through
+// pipes when a file size limit is set), and waits for it to end.
 BinaryResult RunTorvikBinary(const BinaryRun& run);
 
 }  // namespace torvik::testing
