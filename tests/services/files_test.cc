@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -108,6 +110,21 @@ TEST_F(FilesTest, LengthCountsEverythingAndPositionCountsConsumedBytes) {
   EXPECT_EQ(ReadPosition(kLogChannel), 5);
   EXPECT_EQ(ReadLine(kLogChannel), "CD");
   EXPECT_EQ(ReadPosition(kLogChannel), 9);
+}
+
+TEST_F(FilesTest, FileLengthBeyond32BitsFailsWithOverflow) {
+  dir_.Write("BIG.LOG", "A\r\n");
+  std::error_code error;
+  std::filesystem::resize_file(dir_.File("BIG.LOG"), (int64_t{1} << 31) + 5, error);
+  if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
+  OpenInput(dir_.File("BIG.LOG"), kLogChannel);
+  const auto failure = FailureOf([] { FileLength(kLogChannel); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), kOverflow);
+  EXPECT_EQ(failure->operation(), "FileLength");
+  EXPECT_EQ(failure->file(), dir_.File("BIG.LOG"));
+  EXPECT_EQ(ReadLine(kLogChannel), "A");
+  EXPECT_EQ(ReadPosition(kLogChannel), 4);
 }
 
 TEST_F(FilesTest, SetReadPositionReadsAgainFromThere) {
