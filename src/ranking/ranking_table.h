@@ -8,6 +8,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -39,8 +41,21 @@ class RankingTable {
  private:
   struct KeyHash {
     using is_transparent = void;
+    // Keys are names of 14 or 16 bytes: mixed eight bytes at a time.
     std::size_t operator()(std::string_view key) const {
-      return std::hash<std::string_view>()(key);
+      uint64_t h = key.size() * 0x9E3779B97F4A7C15ull;
+      std::size_t i = 0;
+      for (; i + 8 <= key.size(); i += 8) h = Mix(h, Word(key.data() + i, 8));
+      return static_cast<std::size_t>(Mix(h, Word(key.data() + i, key.size() - i)));
+    }
+    static uint64_t Word(const char* bytes, std::size_t count) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes, count);
+      return word;
+    }
+    static uint64_t Mix(uint64_t h, uint64_t word) {
+      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+      return h ^ (h >> 32);
     }
   };
   // Key bytes -> the numbers of the entries holding them; the lowest number is the first match.

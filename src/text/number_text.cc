@@ -146,10 +146,34 @@ Text RightAlignNumber(int32_t number, int n) {
 
 Text FullWidthNumber(int32_t n) { return HalfToFull(TrimmedNumber(n)); }
 
+namespace {
+
+// TextToNumber over one-byte characters only; gives false (and leaves `value`) as soon as it
+// meets a byte that may begin a double-byte character, so the caller reads the text in full.
+bool OneByteNumber(std::string_view window, double& value) {
+  std::size_t pos = 0;
+  const bool negative = !window.empty() && window[0] == '-';
+  if (!window.empty() && (window[0] == '+' || window[0] == '-')) pos = 1;
+  const int64_t limit = negative ? int64_t{2147483648} : int64_t{2147483647};
+  int64_t magnitude = 0;
+  for (; pos < window.size(); ++pos) {
+    const auto byte = static_cast<unsigned char>(window[pos]);
+    if (byte >= 0x80) return false;
+    if (byte < '0' || byte > '9') break;
+    magnitude = magnitude * 10 + (byte - '0');
+    if (magnitude > limit) Fail(kOverflow, "TextToNumber");
+  }
+  value = static_cast<double>(negative ? -magnitude : magnitude);  // -0 reads as 0
+  return true;
+}
+
+}  // namespace
+
 double TextToNumber(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size() && IsNumberBlank(text[start])) ++start;
   std::string_view window = text.substr(start, kNumberWindow);
+  if (double value; OneByteNumber(window, value)) return value;
   std::size_t pos = 0;
   int c = NextNumberChar(window, pos);
   bool negative = c == '-';

@@ -181,6 +181,20 @@ int CharCode(std::string_view text) {
   return 256 + 188 * lead_index + trail_index;
 }
 
-bool IsBlank(std::string_view text) { return TrimmedLength(text) == 0; }
+bool IsBlank(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char byte = ByteAt(text, i);
+    if (!IsLeadByte(byte)) {
+      if (byte != ' ') return false;
+      ++i;
+    } else if (i + 1 == text.size()) {
+      return true;  // a lone lead byte at the end is never kept
+    } else {
+      if (!(byte == 0x81 && ByteAt(text, i + 1) == 0x40)) return false;
+      i += 2;
+    }
+  }
+  return true;
+}
 
 }  // namespace torvik
