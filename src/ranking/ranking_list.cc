@@ -14,10 +14,6 @@ namespace torvik {
 
 namespace {
 
-// The version string of the run settings, repeated here because this layer stands below run/
-// and may not include it; the two must stay the same.
-constexpr std::string_view kToolVersion = "TORVIK.EXE Ver.2.20";
-
 // |順 |   オーナー   |   パイロット   | アーマーナイト |  戦  績  | Ｃr |賞金|
 constexpr std::string_view kListHeader =
     "|\x8F\x87 |   \x83I\x81[\x83i\x81[   |   \x83p\x83" "C\x83\x8D\x83" "b\x83g   | \x83"
@@ -31,10 +27,6 @@ constexpr std::string_view kTitleSlash = "\x81^";
 // 現在
 constexpr std::string_view kTitleTail = "\x8C\xBB\x8D\xDD";
 
-// ランキング元データの異常です
-constexpr std::string_view kListDataFault =
-    "\x83\x89\x83\x93\x83L\x83\x93\x83O\x8C\xB3\x83" "f\x81[\x83^\x82\xCC\x88\xD9\x8F\xED\x82\xC5"
-    "\x82\xB7";
 
 // 死 and a blank: the rank column of a dead entry.
 constexpr std::string_view kDeadRank = "\x8E\x80 ";
@@ -213,7 +205,7 @@ void WriteRankingList(const std::string& name, const RankingTable& table, bool a
   WriteRows(table);
   WriteAndShow(kListSeparator);
   Text version_line = Spaces(55);
-  version_line += kToolVersion;
+  version_line += kVersionString;
   WriteAndShow(version_line);
   WriteAndShow("");
   CloseFile(kListChannel);

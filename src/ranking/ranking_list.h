@@ -11,6 +11,14 @@
 
 namespace torvik {
 
+// The version string: shown in the banner, written on the list's last line.
+inline constexpr std::string_view kVersionString = "TORVIK.EXE Ver.2.20";
+
+// ランキング元データの異常です: the message of a list that cannot be used.
+inline constexpr std::string_view kListDataFault =
+    "\x83\x89\x83\x93\x83L\x83\x93\x83O\x8C\xB3\x83" "f\x81[\x83^\x82\xCC\x88\xD9\x8F\xED\x82\xC5"
+    "\x82\xB7";
+
 // The list's separator and header lines.
 inline constexpr std::string_view kListSeparator =
     "+---+--------------+----------------+----------------+----------+-----+----+";

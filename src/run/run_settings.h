@@ -3,11 +3,10 @@
 #define TORVIK_RUN_RUN_SETTINGS_H_
 
 #include <string>
-#include <string_view>
+
+#include "ranking/ranking_list.h"  // kVersionString, which the list writer puts on the last line
 
 namespace torvik {
-
-inline constexpr std::string_view kVersionString = "TORVIK.EXE Ver.2.20";
 
 struct RunSettings {
   bool automatic = false;     // "-A" or "/A" seen

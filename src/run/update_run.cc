@@ -17,11 +17,6 @@ namespace torvik {
 
 namespace {
 
-// ランキング元データの異常です
-constexpr std::string_view kListDataFault =
-    "\x83\x89\x83\x93\x83L\x83\x93\x83O\x8C\xB3\x83" "f\x81[\x83^\x82\xCC\x88\xD9\x8F\xED\x82\xC5"
-    "\x82\xB7";
-
 // A list that does not exist yet (the first run) reads as an empty table.
 bool IsMissingList(const RunFailure& failure) {
   return failure.line() == 0 &&
