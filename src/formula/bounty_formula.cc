@@ -1,10 +1,12 @@
 // The bounty formula and its postfix evaluator.
 //
-// The formula is split into tokens once, when it is first evaluated after SetBountyFormula, and the
-// token list is then walked on every call. Splitting depends only on the text, so every result,
-// message and failure comes exactly where splitting anew at each call would put it: a number that
-// does not read keeps its failure until the walk reaches it, and the stack checks are made at run
-// time, token by token.
+// The formula is split into tokens once, when it is first evaluated after SetBountyFormula. How
+// deep the stack is before each token depends only on the text, never on the values, so the
+// split also finds where the walk stops on its own: the first token that overflows or empties
+// the stack, an invalid number, a number that does not read, or a formula left incomplete at the
+// end. Each evaluation runs the steps before that point without testing the stack, then stops
+// there as the walk token by token would; a division by zero or an overflow of the values comes
+// first whenever it happens before that point.
 #include "formula/bounty_formula.h"
 
 #include <algorithm>
@@ -45,23 +47,58 @@ constexpr std::string_view kIncompleteMessage =
 
 // The variables in the order of the values array of EvaluateBounty.
 constexpr std::string_view kVariables = "GWFDade";
-constexpr std::string_view kOperators = "+-*/\\";
 
-enum class TokenKind : unsigned char {
-  kVariable,       // index: position in kVariables
-  kOperator,       // symbol: the operator byte
-  kClamp,          // "@"
-  kNumber,         // value: greater than 0
-  kInvalidNumber,  // a number not greater than 0
-  kNumberFailure,  // failure: the failure of reading the number
+// One step of the walk that cannot stop on its own. An operator right after a push is one step
+// whose right operand is that value or number (the push cannot fail, so the walk is the same).
+enum class StepKind : unsigned char {
+  kPushValue, kPushNumber, kClamp,
+  kAdd, kSubtract, kMultiply, kDivide, kIntegerDivide,                 // both from the stack
+  kAddValue, kSubtractValue, kMultiplyValue, kDivideValue, kIntegerDivideValue,
+  kAddNumber, kSubtractNumber, kMultiplyNumber, kDivideNumber, kIntegerDivideNumber,
 };
 
-struct Token {
-  TokenKind kind;
-  char symbol = 0;
-  int index = 0;
+struct Step {
+  StepKind kind;
+  int index = 0;      // a value: its position in kVariables
+  double number = 0;  // a number: greater than 0
+};
+
+// Steps with each operator that follows a push folded into it.
+std::vector<Step> Folded(const std::vector<Step>& steps) {
+  std::vector<Step> folded;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    const bool push = step.kind == StepKind::kPushValue || step.kind == StepKind::kPushNumber;
+    if (push && i + 1 < steps.size() && steps[i + 1].kind >= StepKind::kAdd &&
+        steps[i + 1].kind <= StepKind::kIntegerDivide) {
+      const int op = static_cast<int>(steps[i + 1].kind) - static_cast<int>(StepKind::kAdd);
+      const StepKind first =
+          step.kind == StepKind::kPushValue ? StepKind::kAddValue : StepKind::kAddNumber;
+      folded.push_back(Step{static_cast<StepKind>(static_cast<int>(first) + op), step.index,
+                            step.number});
+      ++i;
+      continue;
+    }
+    folded.push_back(step);
+  }
+  return folded;
+}
+
+// Where the walk stops on its own after the steps, if it does.
+enum class StopKind : unsigned char {
+  kNone,           // the walk ends with a stack of at most one value
+  kStackOverflow,  // a 31st value
+  kEmptyStack,     // an operator or "@" without its values
+  kInvalidNumber,  // a number not greater than 0
+  kNumberFailure,  // a number that does not read: `failure`
+  kIncomplete,     // more than one value left at the end: `left` of them
+};
+
+struct Program {
+  std::vector<Step> steps;
+  StopKind stop = StopKind::kNone;
   int failure = 0;
-  double value = 0;
+  int left = 0;
 };
 
 // One remembered evaluation: the seven values and the bounty they gave.
@@ -73,15 +110,18 @@ struct Remembered {
 };
 
 // The formula is fixed while it is evaluated, so the same seven values always give the same
-// bounty: evaluations that returned a bounty are remembered (the most recent per slot of a small
-// table), and looking one up gives exactly what the walk would give. Failures and messages are
-// never remembered, so they always come from the walk itself.
-constexpr std::size_t kRememberedSlots = 4096;
+// bounty. A record's bounty is evaluated when its row is read and again when the row is shown or
+// written, mostly right after, so the most recent evaluations that returned a bounty are
+// remembered in a small table (small enough to stay in the fastest cache), and looking one up
+// gives exactly what the walk would give. Failures and messages are never remembered, so they
+// always come from the walk itself.
+constexpr std::size_t kRememberedSlots = 256;
 
 struct Formula {
   std::string text;
-  std::vector<Token> tokens;
+  Program program;
   bool split = false;
+  uint64_t generation = 0;
   std::vector<Remembered> remembered = std::vector<Remembered>(kRememberedSlots);
 };
 
@@ -90,52 +130,99 @@ Formula& TheFormula() {
   return formula;
 }
 
-Token NumberToken(std::string_view text) {
-  Token token{TokenKind::kNumber};
-  try {
-    token.value = TextToNumber(text);
-  } catch (const RunFailure& failure) {
-    token.kind = TokenKind::kNumberFailure;
-    token.failure = failure.number();
-    return token;
+StepKind OperatorStep(char symbol) {
+  switch (symbol) {
+    case '+': return StepKind::kAdd;
+    case '-': return StepKind::kSubtract;
+    case '*': return StepKind::kMultiply;
+    case '/': return StepKind::kDivide;
+    default: return StepKind::kIntegerDivide;
   }
-  if (!(token.value > 0)) token.kind = TokenKind::kInvalidNumber;
-  return token;
 }
 
+// Adds one token to the program, following the stack depth; false when the walk stops at it.
 // Only a one-byte token can be a variable, an operator or the clamp.
-Token ClassifyToken(std::string_view text) {
+bool AddToken(std::string_view text, int& depth, Program& program) {
   if (text.size() == 1) {
-    if (size_t at = kVariables.find(text[0]); at != std::string_view::npos) {
-      return Token{TokenKind::kVariable, 0, static_cast<int>(at)};
+    const char symbol = text[0];
+    if (const size_t at = kVariables.find(symbol); at != std::string_view::npos) {
+      if (depth == kStackSize) {
+        program.stop = StopKind::kStackOverflow;
+        return false;
+      }
+      program.steps.push_back(Step{StepKind::kPushValue, static_cast<int>(at)});
+      ++depth;
+      return true;
     }
-    if (kOperators.find(text[0]) != std::string_view::npos) {
-      return Token{TokenKind::kOperator, text[0]};
+    if (std::string_view("+-*/\\").find(symbol) != std::string_view::npos) {
+      if (depth < 2) {
+        program.stop = StopKind::kEmptyStack;
+        return false;
+      }
+      program.steps.push_back(Step{OperatorStep(symbol)});
+      --depth;
+      return true;
     }
-    if (text[0] == '@') return Token{TokenKind::kClamp};
+    if (symbol == '@') {
+      if (depth == 0) {
+        program.stop = StopKind::kEmptyStack;
+        return false;
+      }
+      program.steps.push_back(Step{StepKind::kClamp});
+      return true;
+    }
   }
-  return NumberToken(text);
+  double number = 0;
+  try {
+    number = TextToNumber(text);
+  } catch (const RunFailure& failure) {
+    program.stop = StopKind::kNumberFailure;
+    program.failure = failure.number();
+    return false;
+  }
+  if (!(number > 0)) {
+    program.stop = StopKind::kInvalidNumber;
+    return false;
+  }
+  if (depth == kStackSize) {
+    program.stop = StopKind::kStackOverflow;
+    return false;
+  }
+  program.steps.push_back(Step{StepKind::kPushNumber, 0, number});
+  ++depth;
+  return true;
 }
 
 // Each token is the text up to and including the next half-width space, trailing blanks removed.
-std::vector<Token> SplitFormula(std::string_view text) {
-  std::vector<Token> tokens;
+Program SplitFormula(std::string_view text) {
+  Program program;
+  int depth = 0;
   while (!text.empty()) {
     const size_t space = text.find(' ');
     const size_t p = space == std::string_view::npos ? text.size() : space + 1;
-    tokens.push_back(ClassifyToken(TrimRight(text.substr(0, p))));
+    if (!AddToken(TrimRight(text.substr(0, p)), depth, program)) return program;
     text.remove_prefix(p);
   }
-  return tokens;
+  if (depth > 1) {
+    program.stop = StopKind::kIncomplete;
+    program.left = depth - 1;
+  }
+  return program;
 }
 
-const std::vector<Token>& FormulaTokens() {
+Program Compiled(std::string_view text) {
+  Program program = SplitFormula(text);
+  program.steps = Folded(program.steps);
+  return program;
+}
+
+const Program& FormulaProgram() {
   Formula& formula = TheFormula();
   if (!formula.split) {
-    formula.tokens = SplitFormula(formula.text);
+    formula.program = Compiled(formula.text);
     formula.split = true;
   }
-  return formula.tokens;
+  return formula.program;
 }
 
 [[noreturn]] void StopWithMessage(std::string_view message) {
@@ -144,64 +231,74 @@ const std::vector<Token>& FormulaTokens() {
   EndRun();
 }
 
+[[noreturn]] void FailHere(int number) { Fail(number, std::string(kOperation)); }
+
 // The integer quotient: b converted first, then a, and only then the divisor tested. The quotient
 // is taken in 64 bits, since -2147483648 \ -1 does not fit 32.
 double IntegerQuotient(double a, double b) {
   const int64_t divisor = RoundToInt32(b);
   const int64_t dividend = RoundToInt32(a);
-  if (divisor == 0) Fail(kDivisionByZero, std::string(kOperation));
+  if (divisor == 0) FailHere(kDivisionByZero);
   return static_cast<double>(dividend / divisor);
 }
 
-double ApplyOperator(char symbol, double a, double b) {
-  if (symbol == '\\') return IntegerQuotient(a, b);
-  double result;
-  switch (symbol) {
-    case '+': result = a + b; break;
-    case '-': result = a - b; break;
-    case '*': result = a * b; break;
-    default:
-      if (b == 0) Fail(kDivisionByZero, std::string(kOperation));
-      result = a / b;
-      break;
-  }
-  if (!std::isfinite(result)) Fail(kOverflow, std::string(kOperation));
+double Finite(double result) {
+  if (!std::isfinite(result)) [[unlikely]] FailHere(kOverflow);
   return result;
 }
 
+[[noreturn]] void Stop(const Program& program) {
+  switch (program.stop) {
+    case StopKind::kStackOverflow: StopWithMessage(kStackOverflowMessage);
+    case StopKind::kEmptyStack: StopWithMessage(kEmptyStackMessage);
+    case StopKind::kInvalidNumber: StopWithMessage(kInvalidNumberMessage);
+    case StopKind::kNumberFailure: FailHere(program.failure);
+    default:
+      PrintText(NumberToText(program.left) + " ", kLineEnd);
+      StopWithMessage(kIncompleteMessage);
+  }
+}
+
+double Divided(double a, double b) {
+  if (b == 0) FailHere(kDivisionByZero);
+  return Finite(a / b);
+}
+
+// The top of the stack is kept apart from the values below it, so that most steps work on a
+// register. A push puts the old top below, even for an empty stack, where it is never read.
 int16_t Evaluate(const double (&values)[7]) {
-  double stack[kStackSize];
-  int count = 0;
-  for (const Token& token : FormulaTokens()) {
-    switch (token.kind) {
-      case TokenKind::kVariable:
-        if (count == kStackSize) StopWithMessage(kStackOverflowMessage);
-        stack[count++] = values[token.index];
+  const Program& program = FormulaProgram();
+  double below[kStackSize + 1];
+  double* next = below;  // where the next value put below goes
+  double top = 0;
+  for (const Step& step : program.steps) {
+    const double value = values[step.index];
+    switch (step.kind) {
+      case StepKind::kPushValue: *next++ = top; top = value; break;
+      case StepKind::kPushNumber: *next++ = top; top = step.number; break;
+      case StepKind::kClamp:
+        if (top < 0) top = 0;
         break;
-      case TokenKind::kOperator:
-        if (count < 2) StopWithMessage(kEmptyStackMessage);
-        stack[count - 2] = ApplyOperator(token.symbol, stack[count - 2], stack[count - 1]);
-        --count;
-        break;
-      case TokenKind::kClamp:
-        if (count == 0) StopWithMessage(kEmptyStackMessage);
-        if (stack[count - 1] < 0) stack[count - 1] = 0;
-        break;
-      case TokenKind::kNumber:
-        if (count == kStackSize) StopWithMessage(kStackOverflowMessage);
-        stack[count++] = token.value;
-        break;
-      case TokenKind::kInvalidNumber:
-        StopWithMessage(kInvalidNumberMessage);
-      case TokenKind::kNumberFailure:
-        Fail(token.failure, std::string(kOperation));
+      case StepKind::kAdd: top = Finite(*--next + top); break;
+      case StepKind::kSubtract: top = Finite(*--next - top); break;
+      case StepKind::kMultiply: top = Finite(*--next * top); break;
+      case StepKind::kDivide: top = Divided(*--next, top); break;
+      case StepKind::kIntegerDivide: top = IntegerQuotient(*--next, top); break;
+      case StepKind::kAddValue: top = Finite(top + value); break;
+      case StepKind::kSubtractValue: top = Finite(top - value); break;
+      case StepKind::kMultiplyValue: top = Finite(top * value); break;
+      case StepKind::kDivideValue: top = Divided(top, value); break;
+      case StepKind::kIntegerDivideValue: top = IntegerQuotient(top, value); break;
+      case StepKind::kAddNumber: top = Finite(top + step.number); break;
+      case StepKind::kSubtractNumber: top = Finite(top - step.number); break;
+      case StepKind::kMultiplyNumber: top = Finite(top * step.number); break;
+      case StepKind::kDivideNumber: top = Divided(top, step.number); break;
+      case StepKind::kIntegerDivideNumber: top = IntegerQuotient(top, step.number); break;
     }
   }
-  if (count > 1) {
-    PrintText(NumberToText(count - 1) + " ", kLineEnd);
-    StopWithMessage(kIncompleteMessage);
-  }
-  return RoundToInt16(count == 0 ? 0.0 : stack[0]);
+  if (program.stop != StopKind::kNone) Stop(program);
+  // Without a stop at most one value is left; none gives 0, as does `top` then.
+  return RoundToInt16(next == below ? 0.0 : top);
 }
 
 std::size_t SlotOf(int32_t G, const std::array<int16_t, 6>& others) {
@@ -214,11 +311,14 @@ std::size_t SlotOf(int32_t G, const std::array<int16_t, 6>& others) {
 
 const std::string& BountyFormula() { return TheFormula().text; }
 
+uint64_t BountyFormulaGeneration() { return TheFormula().generation; }
+
 void SetBountyFormula(std::string_view formula) {
   Formula& the_formula = TheFormula();
   the_formula.text = formula;
-  the_formula.tokens.clear();
+  the_formula.program = Program{};
   the_formula.split = false;
+  ++the_formula.generation;
   std::fill(the_formula.remembered.begin(), the_formula.remembered.end(), Remembered{});
 }
 

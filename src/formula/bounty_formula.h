@@ -15,6 +15,9 @@ inline constexpr std::string_view kDefaultFormula =
 // The program-wide formula, "" until the formula source sets it.
 const std::string& BountyFormula();
 void SetBountyFormula(std::string_view formula);
+// A number that changes whenever SetBountyFormula is called: what was worked out with the
+// formula under one number still holds while the number stays.
+uint64_t BountyFormulaGeneration();
 
 // The value of BountyFormula for the seven values, rounded to 16 bits. "Division by zero" (11) and
 // "Overflow" (6) are run-time failures; the four formula errors (stack overflow, empty stack,
