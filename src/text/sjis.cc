@@ -128,7 +128,10 @@ int FindPairIndex(std::string_view list, std::string_view character) {
   return (p + 1) / 2;
 }
 
-std::size_t TrimmedLength(std::string_view text) {
+namespace {
+
+// The forward walk: the end of the last character that is not blank.
+std::size_t TrimmedLengthByWalk(std::string_view text) {
   std::size_t keep = 0;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char byte = ByteAt(text, i);
@@ -143,6 +146,38 @@ std::size_t TrimmedLength(std::string_view text) {
     }
   }
   return keep;
+}
+
+// Whether byte i is the second byte of a double-byte character. A byte that cannot be a lead
+// byte always ends a character, so the lead-range bytes right before i pair up from the first of
+// them: i is a second byte exactly when there is an odd number of them.
+bool IsSecondByte(std::string_view text, std::size_t i) {
+  std::size_t run = 0;
+  while (run < i && IsLeadByte(ByteAt(text, i - 1 - run))) ++run;
+  return run % 2 == 1;
+}
+
+}  // namespace
+
+// Names are mostly a few characters followed by half-width spaces, so the text is looked at from
+// its end: the last byte that is not a space, and whether the character there ends the text's
+// kept part. Full-width spaces before half-width ones, or a lone lead byte at the end, are left
+// to the walk from the start.
+std::size_t TrimmedLength(std::string_view text) {
+  std::size_t j = text.size();
+  while (j > 0 && text[j - 1] == ' ') --j;
+  if (j == 0) return 0;  // all spaces: no lead byte among them
+  const std::size_t last = j - 1;
+  const unsigned char byte = ByteAt(text, last);
+  if (IsLeadByte(byte)) {
+    if (IsSecondByte(text, last)) return j;  // a second byte >= 0x81: not a full-width space
+    if (j < text.size()) return j + 1;       // the lead byte pairs with the space after it
+    return TrimmedLengthByWalk(text);        // a lone lead byte at the end
+  }
+  // The spaces after `last` are characters of their own.
+  if (byte != 0x40) return j;  // a one-byte character or a second byte other than 0x40
+  if (!IsSecondByte(text, last) || ByteAt(text, last - 1) != 0x81) return j;
+  return TrimmedLengthByWalk(text);  // a full-width space
 }
 
 Text TrimRight(std::string_view text) { return Text(text.substr(0, TrimmedLength(text))); }

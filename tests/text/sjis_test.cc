@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "services/failure.h"
@@ -226,6 +227,53 @@ TEST(TrimTest, BlanksAndLoneLeadBytes) {
     EXPECT_EQ(TrimRight(c.text), c.right) << c.text;
     EXPECT_EQ(TrimLeft(c.text), c.left) << c.text;
     EXPECT_EQ(IsBlank(c.text), c.right.empty()) << c.text;
+  }
+}
+
+// The end of the last character that is not blank, by the walk from the first byte.
+std::size_t TrimmedLengthFromStart(const std::string& text) {
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const bool pair = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
+    if (!pair && i + 1 == text.size() && IsLeadByte(static_cast<unsigned char>(text[i]))) break;
+    const std::string character = text.substr(i, pair ? 2 : 1);
+    if (character != " " && character != kSpaceFW) keep = i + character.size();
+    i += character.size();
+  }
+  return keep;
+}
+
+// The length is found from the end of the text; which character a byte there belongs to depends
+// on the lead-range bytes before it.
+TEST(TrimTest, LengthFromTheEndOfTheText) {
+  const struct {
+    std::string text;
+    std::size_t kept;
+  } cases[] = {
+      {"\x83\x41\x83\x93  ", 4},          // アン: a second byte in the lead range
+      {"\x83\x93\x83  ", 4},               // ン, then a lead byte paired with a space
+      {"\x83\x93\x83", 2},                 // ン, then a lone lead byte
+      {"\x83\x40 ", 2},                     // ァ: second byte 0x40, not a full-width space
+      {"@ ", 1},
+      {"\x81\x81\x40", 3},                 // a pair, then "@" of its own
+      {"A\x81\x40\x81\x40  ", 1},         // full-width spaces before half-width ones
+      {"\x93\x93\x93\x93 ", 4},           // every byte in the lead range
+      {"\x93\x93\x93 ", 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrimmedLength(c.text), c.kept) << c.text;
+}
+
+TEST(TrimTest, LengthAgreesWithTheWalkFromTheStart) {
+  const unsigned char alphabet[] = {0x20, 0x40, 0x41, 0x81, 0x83, 0x93, 0x9F, 0xE0, 0xFC, 0xA5};
+  uint32_t state = 12345;
+  for (int round = 0; round < 20000; ++round) {
+    state = state * 1103515245u + 12345u;
+    std::string text(state >> 28, ' ');
+    for (char& byte : text) {
+      state = state * 1103515245u + 12345u;
+      byte = static_cast<char>(alphabet[(state >> 16) % sizeof alphabet]);
+    }
+    ASSERT_EQ(TrimmedLength(text), TrimmedLengthFromStart(text)) << text;
   }
 }
 
