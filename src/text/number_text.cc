@@ -100,6 +100,16 @@ void AppendFitted(std::string& out, std::string_view text, int n) {
   out += FitColumns(text, n);
 }
 
+void StoreFitted(std::string_view text, std::span<char> field) {
+  const std::size_t kept = TrimmedLength(text);
+  if (kept <= field.size()) {
+    std::copy_n(text.begin(), kept, field.begin());
+    std::fill(field.begin() + kept, field.end(), ' ');
+    return;
+  }
+  StoreFixedField(FitColumns(text, static_cast<int>(field.size())), field);
+}
+
 void StoreFixedField(std::string_view text, std::span<char> field) {
   std::size_t copied = std::min(text.size(), field.size());
   std::copy_n(text.begin(), copied, field.begin());
@@ -128,6 +138,22 @@ void AppendRightAligned(std::string& out, int32_t number, int n) {
   const std::size_t length = static_cast<std::size_t>(end - begin);
   const std::size_t keep = std::min(length, static_cast<std::size_t>(n));
   out.append(end - keep, keep);
+}
+
+// The digits from the last one backwards, as many as fit, then the sign position if there is
+// room; the eight spaces in front are the blanks left over, since the slot is at most 8 bytes.
+void PutRightAligned(std::span<char> slot, int32_t number) {
+  if (slot.empty()) return;
+  char* const begin = slot.data();
+  char* p = begin + slot.size();
+  uint32_t magnitude =
+      number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0 && p != begin);
+  if (number < 0 && p != begin) *--p = '-';
+  std::fill(begin, p, ' ');
 }
 
 Text TrimmedNumber(int32_t n) {
@@ -167,9 +193,31 @@ bool OneByteNumber(std::string_view window, double& value) {
   return true;
 }
 
+// The usual column of a row: blanks, then up to nine one-byte digits, then the end or another
+// one-byte character that is not a sign or a blank of the number rules. Gives false for anything
+// else, which is then read in full.
+bool ShortNumber(std::string_view text, double& value) {
+  if (text.size() > 9) return false;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  int32_t number = 0;
+  for (; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= '0' && byte <= '9') {
+      number = number * 10 + (byte - '0');
+      continue;
+    }
+    if (byte >= 0x80 || byte == '+' || byte == '-' || byte == '\t' || byte == '\n') return false;
+    break;
+  }
+  value = number;
+  return true;
+}
+
 }  // namespace
 
 double TextToNumber(std::string_view text) {
+  if (double value; ShortNumber(text, value)) return value;
   std::size_t start = 0;
   while (start < text.size() && IsNumberBlank(text[start])) ++start;
   std::string_view window = text.substr(start, kNumberWindow);

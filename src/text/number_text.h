@@ -17,6 +17,10 @@ Text FitColumns(std::string_view text, int n);
 // Appends FitColumns(text, n) to out, without building the fitted text apart when the name fits.
 void AppendFitted(std::string& out, std::string_view text, int n);
 
+// Stores FitColumns(text, field size) into the field, without building the fitted text apart
+// when the name fits.
+void StoreFitted(std::string_view text, std::span<char> field);
+
 // Copies the first min(length, field size) bytes of text into the field and fills the rest with
 // half-width spaces (a cut by bytes).
 void StoreFixedField(std::string_view text, std::span<char> field);
@@ -30,6 +34,8 @@ Text RightAlignNumber(int32_t number, int n);
 // Appends NumberToText(number), or RightAlignNumber(number, n), to out.
 void AppendNumberText(std::string& out, int32_t number);
 void AppendRightAligned(std::string& out, int32_t number, int n);
+// Fills the slot with RightAlignNumber(number, slot size), for slots of at most 8 bytes.
+void PutRightAligned(std::span<char> slot, int32_t number);
 // TrimmedNumber in full-width characters (１２, －３).
 Text FullWidthNumber(int32_t n);
 

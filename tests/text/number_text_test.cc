@@ -163,6 +163,27 @@ TEST(NumberTextTest, AppendingGivesTheSameBytes) {
       AppendRightAligned(aligned, number, n);
       EXPECT_EQ(aligned, "x" + RightAlignNumber(number, n)) << number << " " << n;
     }
+    for (int n : {0, 1, 2, 3, 4, 5, 8}) {
+      std::string slot(static_cast<std::size_t>(n), 'x');
+      PutRightAligned(slot, number);
+      EXPECT_EQ(slot, RightAlignNumber(number, n)) << number << " " << n;
+    }
+  }
+}
+
+// Storing a fitted name gives FitColumns' bytes, whether the name fits as it stands or not.
+TEST(NumberTextTest, StoringAFittedNameGivesTheFittedText) {
+  const std::string kKa = "\x83\x4A";  // カ, with a half-width form
+  const std::string kMoji = "\x95\xB6";  // 文, without one
+  for (const std::string& name :
+       {std::string(""), std::string("ABC   "), kKa + kKa + "  ", kMoji + kMoji + kMoji + kMoji,
+        kKa + kKa + kKa + kKa + kKa + kKa, kMoji + kMoji + kMoji + " ", std::string(18, 'Z'),
+        kMoji + "\x81\x40\x81\x40  ", std::string("AB\x83")}) {
+    for (int n : {0, 4, 6, 14}) {
+      std::string field(static_cast<std::size_t>(n), 'x');
+      StoreFitted(name, field);
+      EXPECT_EQ(field, FitColumns(name, n)) << name << " in " << n;
+    }
   }
 }
 
@@ -202,6 +223,9 @@ TEST(TextToNumberTest, ReadsTheLeadingInteger) {
       {"-" + kSpaceFW + "5", 0},
       {"12\x82", 12},
       {"930815.LOG", 930815},
+      // Row columns: blanks, digits, then blanks or the end.
+      {"  5", 5}, {" 12 ", 12}, {"    ", 0}, {"999999999", 999999999.0}, {" 3|", 3},
+      {" 1 +2", 1}, {"  -4", -4}, {" 9\t", 9},
       {"000000000000000000000000000000000000000000000000000000000000000000001", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToNumber(c.text), c.value) << c.text;
