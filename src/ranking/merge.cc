@@ -1,8 +1,12 @@
 // Merging one ranking row from a log into the table.
 #include "ranking/merge.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
+#include "formula/bounty_formula.h"
 #include "ranking/ranking_list.h"
 #include "services/console.h"
 #include "text/number_text.h"
@@ -21,20 +25,21 @@ struct RowKeys {
   std::string_view owner;
   std::string_view pilot;
   bool dead = false;
-  Text fitted;
+  std::array<char, 14 + 16> fitted;
 };
 
 void KeysOf(std::string_view row, RowLayout layout, RowKeys& keys) {
   if (layout == RowLayout::k79) {
-    AppendFitted(keys.fitted, MidBytesView(row, 6, 16), 14);
-    AppendFitted(keys.fitted, MidBytesView(row, 23, 18), 16);
-    keys.owner = MidBytesView(keys.fitted, 1, 14);
-    keys.pilot = MidBytesView(keys.fitted, 15, 16);
+    const std::span<char> fitted(keys.fitted);
+    StoreFitted(MidBytesView(row, 6, 16), fitted.first(14));
+    StoreFitted(MidBytesView(row, 23, 18), fitted.subspan(14));
+    keys.owner = std::string_view(keys.fitted.data(), 14);
+    keys.pilot = std::string_view(keys.fitted.data() + 14, 16);
   } else {
     keys.owner = MidBytesView(row, 6, 14);
     keys.pilot = MidBytesView(row, 21, 16);
   }
-  keys.dead = MidBytesView(row, 2, 2) == kDeadMarker;
+  keys.dead = row.size() >= 3 && row[1] == kDeadMarker[0] && row[2] == kDeadMarker[1];
 }
 
 // The first entry matching by pilot, or by owner when the pilot key is blank; 0 if none.
@@ -57,12 +62,36 @@ bool IsNewer(const PilotRecord& entry, int16_t new_f, int32_t new_g, bool dead, 
          (entry.F == new_f && entry.G != new_g);
 }
 
+// The rows last shown, by entry number. Replacing an entry shows its row as it was, which is
+// mostly the row shown as new when it was replaced before; a kept row stands only for the very
+// record, under the very formula, that it was built from.
+struct ShownRow {
+  PilotRecord record;
+  uint64_t formula = 0;
+  bool held = false;
+  RankingRowText text;
+};
+
+std::string_view ShownRowOf(const PilotRecord& record, int k) {
+  static std::vector<ShownRow> rows(RankingTable::kCapacity + 1);
+  ShownRow& shown = rows[static_cast<std::size_t>(k)];
+  const uint64_t formula = BountyFormulaGeneration();
+  if (!shown.held || shown.formula != formula || !(shown.record == record)) {
+    shown.held = false;  // until the row is whole
+    FormatRankingRowInto(record, shown.text);
+    shown.record = record;
+    shown.formula = formula;
+    shown.held = true;
+  }
+  return std::string_view(shown.text.data(), shown.text.size());
+}
+
 // Overwrites the progress line with the old row, then shows the new one below it.
 void ReplaceShown(RankingTable& table, int k, std::string_view row, RowLayout layout, bool dead) {
   MoveCursor(CursorRow(), 1);
-  PrintText(FormatRankingRow(table.Entry(k)), kLineEnd);
+  PrintText(ShownRowOf(table.Entry(k), k), kLineEnd);
   table.Replace(k, ParseRankingRow(row, layout, dead));
-  PrintText(FormatRankingRow(table.Entry(k)), kLineEnd);
+  PrintText(ShownRowOf(table.Entry(k), k), kLineEnd);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The ranking list file: reading it into the table, formatting a row, writing the list anew.
 #include "ranking/ranking_list.h"
 
+#include <algorithm>
+#include <span>
+
 #include "formula/bounty_formula.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
@@ -158,36 +161,37 @@ int32_t ReadRankingList(const std::string& name, RankingTable& table) {
 }
 
 std::string FormatRankingRow(const PilotRecord& record) {
+  RankingRowText row;
+  FormatRankingRowInto(record, row);
+  return std::string(row.data(), row.size());
+}
+
+// Each text field holds exactly its width, so fitting it only turns its trailing blanks (and a
+// lone lead byte at its end) into spaces.
+void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row) {
   const int16_t bounty =
       EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
-  std::string row;
-  row.reserve(76);
-  row += '|';
-  row += IsDeadEntry(record) ? kDeadRank : "   ";
-  row += '|';
-  AppendFitted(row, FieldText(record.owner), 14);
-  row += '|';
-  AppendFitted(row, FieldText(record.pilot), 16);
-  row += '|';
-  AppendFitted(row, FieldText(record.knight), 16);
-  row += '|';
-  AppendRightAligned(row, record.F, 3);
-  AppendRightAligned(row, record.W, 3);
-  AppendRightAligned(row, record.D, 2);
+  const std::span<char> bytes(row);
+  const auto column = [&bytes](int first, int count) {
+    return bytes.subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
+  };
+  for (int border : {1, 5, 20, 37, 54, 65, 71, 76}) row[border - 1] = '|';
+  const std::string_view rank = IsDeadEntry(record) ? kDeadRank : "   ";
+  std::copy(rank.begin(), rank.end(), column(2, 3).begin());
+  StoreFitted(FieldText(record.owner), column(6, 14));
+  StoreFitted(FieldText(record.pilot), column(21, 16));
+  StoreFitted(FieldText(record.knight), column(38, 16));
+  PutRightAligned(column(55, 3), record.F);
+  PutRightAligned(column(58, 3), record.W);
+  PutRightAligned(column(61, 2), record.D);
   if (record.e < 0) {
-    row += "--";
+    row[62] = row[63] = '-';
   } else {
-    AppendRightAligned(row, record.e, 2);
+    PutRightAligned(column(63, 2), record.e);
   }
-  row += '|';
-  // G: the last five bytes of three spaces and its number text.
-  std::string g = "   ";
-  AppendNumberText(g, record.G);
-  row.append(g, g.size() - 5, 5);
-  row += '|';
-  AppendRightAligned(row, bounty, 4);
-  row += '|';
-  return row;
+  // G: the last five bytes of three spaces and its number text, which has at least two bytes.
+  PutRightAligned(column(66, 5), record.G);
+  PutRightAligned(column(72, 4), bounty);
 }
 
 void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,

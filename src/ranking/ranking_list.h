@@ -2,6 +2,7 @@
 #ifndef TORVIK_RANKING_RANKING_LIST_H_
 #define TORVIK_RANKING_RANKING_LIST_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ int32_t ReadRankingList(const std::string& name, RankingTable& table);
 // The 76-byte row of the record (rank column "死 " for a dead entry, else three spaces); the bounty
 // is evaluated anew.
 std::string FormatRankingRow(const PilotRecord& record);
+// The same row into a buffer of its own, for the merge's console lines.
+using RankingRowText = std::array<char, 76>;
+void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row);
 
 // Clears the screen and writes the list anew (atomically, through OpenReplacement), echoing every
 // line on the console. The date is the newest log date in automatic mode, else the system date.

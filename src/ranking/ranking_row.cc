@@ -66,14 +66,15 @@ void Parse76(std::string_view row, bool dead, PilotRecord& record) {
   record.F = Column16(row, 55, 3);
   record.W = Column16(row, 58, 3);
   record.D = Column16(row, 61, 2);
-  record.e = MidBytesView(row, 63, 2) == "--" ? int16_t{-1} : Column16(row, 63, 2);
+  const bool no_e = row.size() >= 64 && row[62] == '-' && row[63] == '-';  // bytes 63-64
+  record.e = no_e ? int16_t{-1} : Column16(row, 63, 2);
   record.G = Column32(row, 66, 5);
 }
 
 void Parse79(std::string_view row, bool dead, PilotRecord& record) {
-  StoreFixedField(FitColumns(MidBytesView(row, 6, 16), 14), record.owner);
-  if (!dead) StoreFixedField(FitColumns(MidBytesView(row, 23, 18), 16), record.pilot);
-  StoreFixedField(FitColumns(MidBytesView(row, 42, 18), 16), record.knight);
+  StoreFitted(MidBytesView(row, 6, 16), record.owner);
+  if (!dead) StoreFitted(MidBytesView(row, 23, 18), record.pilot);
+  StoreFitted(MidBytesView(row, 42, 18), record.knight);
   record.F = Column16(row, 61, 2);
   record.W = Column16(row, 64, 2);
   record.D = LetterD(row);
@@ -95,7 +96,9 @@ void Derive(PilotRecord& record) {
 RowLayout ClassifyRankingRow(std::string_view line) {
   if (!HasByteAt(line, 1, '|')) return RowLayout::kNone;
   // The second character follows the one-byte "|": 順 when bytes 2-3 hold it.
-  if (MidBytesView(line, 2, 2) == kRankHeading) return RowLayout::kNone;
+  if (line.size() >= 3 && line[1] == kRankHeading[0] && line[2] == kRankHeading[1]) {
+    return RowLayout::kNone;
+  }
   // Each layout has one length, so the length decides which borders to look at.
   if (line.size() == 76 && Is76ByteRow(line)) return RowLayout::k76;
   if (line.size() == 79 && Is79ByteRow(line)) return RowLayout::k79;
