@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <csignal>
 #include <utility>
 
@@ -30,7 +32,9 @@ constexpr std::array<char, kScreenColumns> kBlanks = [] {
 class Console {
  public:
   Console(const ConsoleSettings& settings, std::unique_ptr<ConsoleDevice> device)
-      : device_(std::move(device)), output_(MakeConsoleOutput(settings)) {}
+      : device_(std::move(device)),
+        output_(MakeConsoleOutput(settings)),
+        prompt_(output_->prompt()) {}
   // A console that is replaced, or left at the end of the process, still delivers what it has
   // built; only the row being built and the end sequences wait for FinishConsole.
   ~Console() {
@@ -97,7 +101,7 @@ class Console {
   }
 
   std::string PollKey() {
-    if (output_->prompt()) Flush();  // what stands on the screen is seen while keys are read
+    if (prompt_) Flush();  // what stands on the screen is seen while keys are read
     return device_->PollKey();
   }
 
@@ -143,10 +147,34 @@ class Console {
       NewRow();
       return i;
     }
+    const std::string_view part = text.substr(i, taken);
+    if (!HasControlByte(part)) {
+      Put(part);
+      return i + taken;
+    }
     char shown[kScreenColumns];
-    for (size_t k = 0; k < taken; ++k) shown[k] = Shown(static_cast<unsigned char>(text[i + k]));
+    for (size_t k = 0; k < taken; ++k) shown[k] = Shown(static_cast<unsigned char>(part[k]));
     Put(std::string_view(shown, taken));
     return i + taken;
+  }
+
+  // Whether any byte is below 0x20 or 0x7F, eight bytes at a time: a byte below n sets its top
+  // bit in (x - n per byte) & ~x, and 0x7F is the byte that XOR 0x7F turns into one below 1.
+  static bool HasControlByte(std::string_view text) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    const auto below = [](uint64_t x, uint64_t n) { return (x - kOnes * n) & ~x & kTops; };
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      uint64_t x;
+      std::memcpy(&x, text.data() + i, 8);
+      if (below(x, 0x20) | below(x ^ (kOnes * 0x7F), 1)) return true;
+    }
+    for (; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte < 0x20 || byte == 0x7F) return true;
+    }
+    return false;
   }
 
   // The bytes of the whole characters from byte i on that fit in `room` columns.
@@ -181,7 +209,7 @@ class Console {
   }
 
   void AfterOutput() {
-    if (output_->prompt() ? (Clock::now() - last_flush_ >= kFlushInterval ||
+    if (prompt_ ? (Clock::now() - last_flush_ >= kFlushInterval ||
                              pending_.size() >= kBlockSize)
                           : pending_.size() >= kBlockSize) {
       Flush();
@@ -190,6 +218,7 @@ class Console {
 
   std::unique_ptr<ConsoleDevice> device_;
   std::unique_ptr<ConsoleOutput> output_;
+  const bool prompt_;     // the output's bytes are meant to reach the screen promptly
   std::string pending_;  // bytes ready for the device
   Clock::time_point last_flush_ = Clock::now();
   int row_ = 1;
