@@ -69,9 +69,9 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
   const Text tail = ProgressTail(size);
   int32_t shown = 0;
   int position_column = 0;  // 0 until the head has been printed
-  std::string line;
+  std::string spare;  // a line that does not stand whole in the reader's buffer
   while (!AtEnd(kLogChannel)) {
-    ReadLineInto(kLogChannel, line);
+    const std::string_view line = ReadLineView(kLogChannel, spare);
     const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
     if (position_column == 0 || CursorColumn() == 1) {
       position_column = PrintProgressHead(head, tail);

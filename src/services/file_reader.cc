@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "services/disk.h"
 #include "services/failure.h"
@@ -59,13 +62,51 @@ unsigned LowBytesIn(const char* bytes) {
 }
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TORVIK_AVX2_SEARCH 1
+// The AVX2 search: 32 bytes at a time looked at for bytes up to 0x1A, the first of them usually
+// being the stop byte; else the 32 bytes are compared with the four stop bytes. The last bytes,
+// fewer than 32, are left to the caller.
+__attribute__((target("avx2"))) std::size_t FindLineByteAvx2(const char* bytes, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(kEndMark)), block);
+    const auto low_mask = static_cast<unsigned>(_mm256_movemask_epi8(low));
+    if (low_mask == 0) continue;
+    const std::size_t first = i + static_cast<std::size_t>(__builtin_ctz(low_mask));
+    if (IsLineByte(static_cast<unsigned char>(bytes[first]))) return first;
+    const __m256i stops = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(kCr)),
+                        _mm256_cmpeq_epi8(block, _mm256_set1_epi8(kLf))),
+        _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_setzero_si256()),
+                        _mm256_cmpeq_epi8(block, _mm256_set1_epi8(kEndMark))));
+    const auto stop_mask = static_cast<unsigned>(_mm256_movemask_epi8(stops));
+    if (stop_mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(stop_mask));
+  }
+  return i;
+}
+
+// Whether the processor has AVX2, asked once.
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 }  // namespace
 
-// 32 bytes at a time are first looked at for bytes up to 0x1A; the first of them is usually the
-// stop byte, else the 32 bytes are compared with the four stop bytes. Then 16 at a time, and the
-// last bytes, fewer than 16, one by one.
+// With AVX2, 32 bytes at a time. Else 32 bytes at a time are first looked at for bytes up to
+// 0x1A; the first of them is usually the stop byte, else the 32 bytes are compared with the four
+// stop bytes. Then 16 at a time, and the last bytes, fewer than 16, one by one.
 std::size_t FindLineByte(const char* bytes, std::size_t size) {
   std::size_t i = 0;
+#if defined(TORVIK_AVX2_SEARCH)
+  if (HasAvx2()) {
+    i = FindLineByteAvx2(bytes, size);
+    if (i + 32 <= size) return i;  // found within the blocks
+  }
+#endif
 #if defined(__SSE2__)
   for (; i + 32 <= size; i += 32) {
     const unsigned low = LowBytesIn(bytes + i) | LowBytesIn(bytes + i + 16) << 16;
@@ -124,16 +165,30 @@ void FileReader::Append(std::string& text, const char* bytes, std::size_t size,
 
 // Whether the next byte after the CR is an LF is known without reading on; the CR is not
 // preceded by an LF, since the line's first stop byte is the CR.
-bool FileReader::ReadBufferedLine(std::string& line) {
+bool FileReader::ViewBufferedLine(std::string_view& line) {
   const char* bytes = buffer_.get() + begin_;
   const std::size_t size = end_ - begin_;
   const std::size_t span = FindLineByte(bytes, size);
   if (span + 1 >= size || bytes[span] != kCr || span > static_cast<std::size_t>(kMaxTextLength)) {
     return false;
   }
-  line.append(bytes, span);
+  line = std::string_view(bytes, span);
   begin_ += span + (bytes[span + 1] == kLf ? 2 : 1);
   return true;
+}
+
+bool FileReader::ReadBufferedLine(std::string& line) {
+  std::string_view view;
+  if (!ViewBufferedLine(view)) return false;
+  line.append(view);
+  return true;
+}
+
+std::string_view FileReader::ReadLineView(std::string& spare) {
+  std::string_view line;
+  if (ViewBufferedLine(line)) return line;
+  ReadLineInto(spare);
+  return spare;
 }
 
 // Each pass takes the bytes up to the next byte that matters in one piece, then deals with that

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace torvik {
 
@@ -30,6 +31,9 @@ class FileReader {
   // does not end a line, and a CR directly after an LF stays in it. Nothing left fails with 62,
   // a line over 32767 bytes with 14; `line` then holds the part read before the failure.
   void ReadLineInto(std::string& line);
+  // The same line as a view: into the buffer when it stands whole there (valid until the next
+  // read), else read into `spare` by ReadLineInto.
+  std::string_view ReadLineView(std::string& spare);
   // The field readers: blanks (0x20) skipped first, nothing left then fails with 62; a field over
   // 32767 bytes fails with 14; a number outside its type fails with 6. Each consumes the comma or
   // the CR (with its LF) that ends its field.
@@ -51,6 +55,9 @@ class FileReader {
   // The line of ReadLineInto when it is whole in the buffer and ended by a CR with a byte after
   // it (the usual line); false, with nothing consumed, in every other case.
   bool ReadBufferedLine(std::string& line);
+  // The usual line of ReadBufferedLine as a view into the buffer; false, with nothing consumed,
+  // in every other case.
+  bool ViewBufferedLine(std::string_view& line);
 
   // The next byte (0-255), -1 at the physical end; refills the buffer when it is used up.
   int Peek(const char* operation);

@@ -39,6 +39,10 @@ std::string ReadLine(int channel);
 // into one string does not allocate per line. After a failure `line` is empty or holds the part
 // of the line read before the failure.
 void ReadLineInto(int channel, std::string& line);
+// As ReadLine, without copying the usual line: the line as a view into the channel's buffer when
+// it stands whole there, else read into `spare` (as by ReadLineInto) and viewed there. The view
+// holds until the channel is next read, moved or closed.
+std::string_view ReadLineView(int channel, std::string& spare);
 // The next field as text, as a 16-bit integer, as a 32-bit integer (comma / line end / blank
 // rules of the field readers; a number out of range fails with 6).
 std::string ReadText(int channel);
