@@ -245,6 +245,12 @@ TEST_F(FilesTest, LineBytesAtEveryOffsetAndAcrossBufferBoundaries) {
         }
         EXPECT_EQ(lines, expected);
         CloseFile(kLogChannel);
+        // The same lines as views, whether they stand whole in the buffer or not.
+        OpenBytes(first + c.stop + "yz\r\n");
+        lines.clear();
+        while (!AtEnd(kLogChannel)) lines.emplace_back(ReadLineView(kLogChannel, line));
+        EXPECT_EQ(lines, expected) << "as views";
+        CloseFile(kLogChannel);
       }
     }
   }
@@ -283,6 +289,24 @@ TEST_F(FilesTest, ReadLineIntoReusesTheString) {
   EXPECT_EQ(overlong->number(), kOutOfStringSpace);
   EXPECT_EQ(overlong->operation(), "ReadLine");
   EXPECT_EQ(overlong->file(), InName());
+}
+
+TEST_F(FilesTest, ReadLineViewFailsLikeReadLine) {
+  OpenBytes(std::string(32767, 'x') + "\r\nAB\r\n" + std::string(32768, 'y'));
+  std::string spare;
+  EXPECT_EQ(ReadLineView(kLogChannel, spare), std::string(32767, 'x'));
+  EXPECT_EQ(ReadLineView(kLogChannel, spare), "AB");
+  const auto overlong = FailureOf([&spare] { ReadLineView(kLogChannel, spare); });
+  ASSERT_TRUE(overlong);
+  EXPECT_EQ(overlong->number(), kOutOfStringSpace);
+  EXPECT_EQ(overlong->operation(), "ReadLine");
+  CloseFile(kLogChannel);
+  OpenBytes("A\r\n");
+  EXPECT_EQ(ReadLineView(kLogChannel, spare), "A");
+  const auto past_end = FailureOf([&spare] { ReadLineView(kLogChannel, spare); });
+  ASSERT_TRUE(past_end);
+  EXPECT_EQ(past_end->number(), kInputPastEndOfFile);
+  EXPECT_EQ(past_end->operation(), "ReadLine");
 }
 
 TEST_F(FilesTest, ReadLineIntoOnABadChannelFailsLikeReadLine) {
