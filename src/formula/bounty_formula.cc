@@ -301,10 +301,15 @@ int16_t Evaluate(const double (&values)[7]) {
   return RoundToInt16(next == below ? 0.0 : top);
 }
 
+// The seven values as two words, mixed by one multiplication each.
 std::size_t SlotOf(int32_t G, const std::array<int16_t, 6>& others) {
-  uint64_t h = static_cast<uint32_t>(G) * 0x9E3779B97F4A7C15ull;
-  for (int16_t value : others) h = (h ^ static_cast<uint16_t>(value)) * 0x100000001B3ull;
-  return static_cast<std::size_t>(h >> 40) % kRememberedSlots;
+  const auto bits = [](int16_t value) { return uint64_t{static_cast<uint16_t>(value)}; };
+  const uint64_t first = uint64_t{static_cast<uint32_t>(G)} | bits(others[0]) << 32 |
+                         bits(others[1]) << 48;
+  const uint64_t second =
+      bits(others[2]) | bits(others[3]) << 16 | bits(others[4]) << 32 | bits(others[5]) << 48;
+  const uint64_t h = first * 0x9E3779B97F4A7C15ull ^ second * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>((h ^ h >> 29) >> 40) % kRememberedSlots;
 }
 
 }  // namespace

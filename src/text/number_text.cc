@@ -66,6 +66,11 @@ double RoundHalfToEven(double x) {
 
 template <typename Int>
 Int RoundToInt(double x, const char* operation) {
+  // A whole number in range, the usual case, is converted as it stands.
+  if (x >= std::numeric_limits<Int>::min() && x <= std::numeric_limits<Int>::max()) {
+    const auto whole = static_cast<int64_t>(x);  // toward zero, exact in this range
+    if (static_cast<double>(whole) == x) return static_cast<Int>(whole);
+  }
   double rounded = RoundHalfToEven(x);
   if (!(rounded >= std::numeric_limits<Int>::min() && rounded <= std::numeric_limits<Int>::max())) {
     Fail(kOverflow, operation);

@@ -1,7 +1,10 @@
 // Shift-JIS character rules and the byte and character operations on texts.
 #include "text/sjis.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "services/failure.h"
 
@@ -157,6 +160,24 @@ bool IsSecondByte(std::string_view text, std::size_t i) {
   return run % 2 == 1;
 }
 
+// The end of the text without its trailing half-width spaces; eight bytes at a time where the
+// bytes of a word stand in memory order from its low end.
+std::size_t EndOfLastNonSpace(std::string_view text) {
+  std::size_t j = text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kSpaces = 0x2020202020202020ull;
+    while (j >= 8) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + j - 8, 8);
+      const uint64_t others = word ^ kSpaces;  // the bytes that are not spaces stay non-zero
+      if (others != 0) return j - static_cast<std::size_t>(std::countl_zero(others)) / 8;
+      j -= 8;
+    }
+  }
+  while (j > 0 && text[j - 1] == ' ') --j;
+  return j;
+}
+
 }  // namespace
 
 // Names are mostly a few characters followed by half-width spaces, so the text is looked at from
@@ -164,8 +185,7 @@ bool IsSecondByte(std::string_view text, std::size_t i) {
 // kept part. Full-width spaces before half-width ones, or a lone lead byte at the end, are left
 // to the walk from the start.
 std::size_t TrimmedLength(std::string_view text) {
-  std::size_t j = text.size();
-  while (j > 0 && text[j - 1] == ' ') --j;
+  const std::size_t j = EndOfLastNonSpace(text);
   if (j == 0) return 0;  // all spaces: no lead byte among them
   const std::size_t last = j - 1;
   const unsigned char byte = ByteAt(text, last);
