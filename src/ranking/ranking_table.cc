@@ -1,6 +1,8 @@
 // The ranking table and its first-match index by pilot and by owner.
 #include "ranking/ranking_table.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "services/failure.h"
@@ -9,21 +11,64 @@ namespace torvik {
 
 namespace {
 
-template <typename Index>
-int FirstHolding(const Index& index, std::string_view key) {
-  auto found = index.find(key);
-  return found == index.end() ? 0 : *found->second.begin();
-}
+constexpr std::size_t kWordBytes = sizeof(uint64_t);
 
-template <typename Index>
-void Forget(Index& index, std::string_view key, int k) {
-  auto found = index.find(key);
-  if (found == index.end()) return;
-  found->second.erase(k);
-  if (found->second.empty()) index.erase(found);
+uint64_t LoadWord(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, kWordBytes);
+  return word;
 }
 
 }  // namespace
+
+RankingTable::KeyIndex::KeyIndex() : slots_(kSlots) {}
+
+int RankingTable::KeyIndex::First(WordKey key) const { return slots_[Find(key)].first; }
+
+void RankingTable::KeyIndex::Add(WordKey key, int k) {
+  Slot& slot = slots_[Find(key)];
+  if (slot.first == 0) slot.key = key;
+  slot.holders.insert(std::lower_bound(slot.holders.begin(), slot.holders.end(), k), k);
+  slot.first = slot.holders.front();
+}
+
+void RankingTable::KeyIndex::Remove(WordKey key, int k) {
+  const std::size_t s = Find(key);
+  Slot& slot = slots_[s];
+  const auto held = std::lower_bound(slot.holders.begin(), slot.holders.end(), k);
+  if (held == slot.holders.end() || *held != k) return;
+  slot.holders.erase(held);
+  if (slot.holders.empty()) {
+    Erase(s);
+  } else {
+    slot.first = slot.holders.front();
+  }
+}
+
+std::size_t RankingTable::KeyIndex::Home(WordKey key) {
+  uint64_t h = key.head * 0x9E3779B97F4A7C15ull ^ key.tail;
+  h = (h ^ (h >> 32)) * 0xFF51AFD7ED558CCDull;
+  return static_cast<std::size_t>(h >> (64 - kSlotBits));
+}
+
+std::size_t RankingTable::KeyIndex::Find(WordKey key) const {
+  std::size_t s = Home(key);
+  while (slots_[s].first != 0 && !(slots_[s].key == key)) s = Next(s);
+  return s;
+}
+
+void RankingTable::KeyIndex::Erase(std::size_t hole) {
+  for (std::size_t s = Next(hole); slots_[s].first != 0; s = Next(s)) {
+    // A key may fill the hole when its home lies no later in the run than the hole.
+    const std::size_t probes = (s - Home(slots_[s].key)) & (kSlots - 1);
+    if (probes >= ((s - hole) & (kSlots - 1))) {
+      slots_[hole] = std::move(slots_[s]);
+      hole = s;
+    }
+  }
+  slots_[hole].first = 0;
+  slots_[hole].holders.clear();
+}
 
 int RankingTable::Count() const { return static_cast<int>(entries_.size()); }
 
@@ -62,11 +107,15 @@ void RankingTable::Exchange(int i, int j) {
 }
 
 int RankingTable::FindFirstByPilot(std::string_view pilot) const {
-  return FirstHolding(by_pilot_, pilot);
+  return pilot.size() == sizeof(PilotRecord::pilot) ? by_pilot_.First(KeyOf(pilot)) : 0;
 }
 
 int RankingTable::FindFirstByOwner(std::string_view owner) const {
-  return FirstHolding(by_owner_, owner);
+  return owner.size() == sizeof(PilotRecord::owner) ? by_owner_.First(KeyOf(owner)) : 0;
+}
+
+RankingTable::WordKey RankingTable::KeyOf(std::string_view bytes) {
+  return {LoadWord(bytes.data()), LoadWord(bytes.data() + bytes.size() - kWordBytes)};
 }
 
 void RankingTable::CheckNumber(int k, const char* operation) const {
@@ -75,14 +124,14 @@ void RankingTable::CheckNumber(int k, const char* operation) const {
 
 void RankingTable::AddKeys(int k) {
   const PilotRecord& record = entries_[k - 1];
-  by_pilot_[std::string(FieldText(record.pilot))].insert(k);
-  by_owner_[std::string(FieldText(record.owner))].insert(k);
+  by_pilot_.Add(KeyOf(FieldText(record.pilot)), k);
+  by_owner_.Add(KeyOf(FieldText(record.owner)), k);
 }
 
 void RankingTable::RemoveKeys(int k) {
   const PilotRecord& record = entries_[k - 1];
-  Forget(by_pilot_, FieldText(record.pilot), k);
-  Forget(by_owner_, FieldText(record.owner), k);
+  by_pilot_.Remove(KeyOf(FieldText(record.pilot)), k);
+  by_owner_.Remove(KeyOf(FieldText(record.owner)), k);
 }
 
 }  // namespace torvik

@@ -5,13 +5,8 @@
 #define TORVIK_RANKING_RANKING_TABLE_H_
 
 #include <cstddef>
-#include <functional>
-#include <set>
-#include <string>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "ranking/pilot_record.h"
@@ -39,28 +34,50 @@ class RankingTable {
   int FindFirstByOwner(std::string_view owner) const;
 
  private:
-  struct KeyHash {
-    using is_transparent = void;
-    // Keys are names of 14 or 16 bytes: mixed eight bytes at a time.
-    std::size_t operator()(std::string_view key) const {
-      uint64_t h = key.size() * 0x9E3779B97F4A7C15ull;
-      std::size_t i = 0;
-      for (; i + 8 <= key.size(); i += 8) h = Mix(h, Word(key.data() + i, 8));
-      return static_cast<std::size_t>(Mix(h, Word(key.data() + i, key.size() - i)));
-    }
-    static uint64_t Word(const char* bytes, std::size_t count) {
-      uint64_t word = 0;
-      std::memcpy(&word, bytes, count);
-      return word;
-    }
-    static uint64_t Mix(uint64_t h, uint64_t word) {
-      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-      return h ^ (h >> 32);
-    }
+  // A key of 8 to 16 bytes as two words, its first and its last eight bytes (they overlap when
+  // the key is shorter than 16): together they hold every byte, so equal words mean equal keys.
+  struct WordKey {
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    bool operator==(const WordKey&) const = default;
   };
-  // Key bytes -> the numbers of the entries holding them; the lowest number is the first match.
-  using KeyIndex = std::unordered_map<std::string, std::set<int>, KeyHash, std::equal_to<>>;
 
+  // Key -> the numbers of the entries holding it, in a fixed open-addressing table with linear
+  // probing. Every live key is held by an entry, so at most kCapacity keys live at once and the
+  // table stays at most half full; removing a key shifts the rest of its run back (no tombstones),
+  // so any number of keys may come and go.
+  class KeyIndex {
+   public:
+    KeyIndex();
+    // The lowest entry number holding `key`, 0 if none.
+    int First(WordKey key) const;
+    void Add(WordKey key, int k);
+    // Forgets that entry k holds `key`.
+    void Remove(WordKey key, int k);
+
+   private:
+    struct Slot {
+      WordKey key;
+      int first = 0;             // holders.front(), kept here for lookups; 0: the slot is empty
+      std::vector<int> holders;  // ascending
+    };
+    // At least twice the most keys that can live at once.
+    static constexpr int kSlotBits = 11;
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    static_assert(kSlots >= 2 * kCapacity);
+
+    static std::size_t Home(WordKey key);
+    static std::size_t Next(std::size_t s) { return (s + 1) & (kSlots - 1); }
+    // The slot holding `key`, or the empty slot that ends its probe run.
+    std::size_t Find(WordKey key) const;
+    // Empties a slot, moving later slots of the run back so that every key stays reachable.
+    void Erase(std::size_t hole);
+
+    std::vector<Slot> slots_;
+  };
+
+  // The words of a key of 8 to 16 bytes.
+  static WordKey KeyOf(std::string_view bytes);
   // Fails with 9 under `operation` unless 1 <= k <= Count().
   void CheckNumber(int k, const char* operation) const;
   void AddKeys(int k);
