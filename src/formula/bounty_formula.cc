@@ -125,10 +125,10 @@ struct Formula {
   std::vector<Remembered> remembered = std::vector<Remembered>(kRememberedSlots);
 };
 
-Formula& TheFormula() {
-  static Formula formula;
-  return formula;
-}
+// Built before main (it holds no other object's state), so that using it needs no guard.
+Formula the_formula_instance;
+
+Formula& TheFormula() { return the_formula_instance; }
 
 StepKind OperatorStep(char symbol) {
   switch (symbol) {
@@ -233,13 +233,15 @@ const Program& FormulaProgram() {
 
 [[noreturn]] void FailHere(int number) { Fail(number, std::string(kOperation)); }
 
-// The integer quotient: b converted first, then a, and only then the divisor tested. The quotient
-// is taken in 64 bits, since -2147483648 \ -1 does not fit 32.
+// The integer quotient: b converted first, then a, and only then the divisor tested. The
+// quotient of two 32-bit integers is the truncated double quotient: its rounding error is below
+// the distance to the next integer, so it never crosses one, and -2147483648 \ -1 needs no
+// 64-bit division.
 double IntegerQuotient(double a, double b) {
-  const int64_t divisor = RoundToInt32(b);
-  const int64_t dividend = RoundToInt32(a);
+  const double divisor = RoundToInt32(b);
+  const double dividend = RoundToInt32(a);
   if (divisor == 0) FailHere(kDivisionByZero);
-  return static_cast<double>(dividend / divisor);
+  return std::trunc(dividend / divisor) + 0.0;  // + 0.0: a quotient of 0 is never -0
 }
 
 double Finite(double result) {

@@ -30,9 +30,9 @@ struct RowKeys {
 
 void KeysOf(std::string_view row, RowLayout layout, RowKeys& keys) {
   if (layout == RowLayout::k79) {
-    const std::span<char> fitted(keys.fitted);
-    StoreFitted(MidBytesView(row, 6, 16), fitted.first(14));
-    StoreFitted(MidBytesView(row, 23, 18), fitted.subspan(14));
+    const std::span fitted(keys.fitted);
+    StoreFitted(MidBytesView(row, 6, 16), fitted.first<14>());
+    StoreFitted(MidBytesView(row, 23, 18), fitted.subspan<14>());
     keys.owner = std::string_view(keys.fitted.data(), 14);
     keys.pilot = std::string_view(keys.fitted.data() + 14, 16);
   } else {
@@ -49,12 +49,12 @@ int FirstMatch(const RankingTable& table, const RowKeys& keys, bool by_owner) {
 
 int16_t NewF(std::string_view row, RowLayout layout) {
   const bool wide = layout == RowLayout::k79;
-  return RoundToInt16(TextToNumber(MidBytesView(row, wide ? 61 : 55, wide ? 2 : 3)));
+  return RowNumber16(row, wide ? 61 : 55, wide ? 2 : 3);
 }
 
 int32_t NewG(std::string_view row, RowLayout layout) {
   const bool wide = layout == RowLayout::k79;
-  return RoundToInt32(TextToNumber(MidBytesView(row, wide ? 69 : 66, 5)));
+  return RowNumber32(row, wide ? 69 : 66, 5);
 }
 
 bool IsNewer(const PilotRecord& entry, int16_t new_f, int32_t new_g, bool dead, bool by_owner) {

@@ -166,32 +166,38 @@ std::string FormatRankingRow(const PilotRecord& record) {
   return std::string(row.data(), row.size());
 }
 
+namespace {
+
+// Bytes kFirst to kFirst + kCount - 1 of a row (counted from 1).
+template <std::size_t kFirst, std::size_t kCount>
+std::span<char, kCount> Column(RankingRowText& row) {
+  return std::span<char, kCount>(row.data() + kFirst - 1, kCount);
+}
+
+}  // namespace
+
 // Each text field holds exactly its width, so fitting it only turns its trailing blanks (and a
 // lone lead byte at its end) into spaces.
 void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row) {
   const int16_t bounty =
       EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
-  const std::span<char> bytes(row);
-  const auto column = [&bytes](int first, int count) {
-    return bytes.subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
-  };
   for (int border : {1, 5, 20, 37, 54, 65, 71, 76}) row[border - 1] = '|';
   const std::string_view rank = IsDeadEntry(record) ? kDeadRank : "   ";
-  std::copy(rank.begin(), rank.end(), column(2, 3).begin());
-  StoreFitted(FieldText(record.owner), column(6, 14));
-  StoreFitted(FieldText(record.pilot), column(21, 16));
-  StoreFitted(FieldText(record.knight), column(38, 16));
-  PutRightAligned(column(55, 3), record.F);
-  PutRightAligned(column(58, 3), record.W);
-  PutRightAligned(column(61, 2), record.D);
+  std::copy(rank.begin(), rank.end(), row.begin() + 1);
+  StoreFitted(FieldText(record.owner), Column<6, 14>(row));
+  StoreFitted(FieldText(record.pilot), Column<21, 16>(row));
+  StoreFitted(FieldText(record.knight), Column<38, 16>(row));
+  PutRightAligned(Column<55, 3>(row), record.F);
+  PutRightAligned(Column<58, 3>(row), record.W);
+  PutRightAligned(Column<61, 2>(row), record.D);
   if (record.e < 0) {
     row[62] = row[63] = '-';
   } else {
-    PutRightAligned(column(63, 2), record.e);
+    PutRightAligned(Column<63, 2>(row), record.e);
   }
   // G: the last five bytes of three spaces and its number text, which has at least two bytes.
-  PutRightAligned(column(66, 5), record.G);
-  PutRightAligned(column(72, 4), bounty);
+  PutRightAligned(Column<66, 5>(row), record.G);
+  PutRightAligned(Column<72, 4>(row), bounty);
 }
 
 void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "formula/bounty_formula.h"
 #include "text/number_text.h"
@@ -36,13 +37,26 @@ bool Is79ByteRow(std::string_view line) {
          HasBytesAt(line, {68, 74}, '|') && ByteLength(line) == 79 && HasByteAt(line, 79, '|');
 }
 
-// A column read as a number and converted to 16 or 32 bits.
+// Blanks, then digits up to the end of the column or a blank after them: the value, or -1 for
+// any other column, which is read by the full rules.
+int32_t PlainColumn(std::string_view row, int start, int count) {
+  if (start < 1 || count < 0 || count > 9) return -1;
+  const auto from = static_cast<std::size_t>(start - 1);
+  const auto to = from + static_cast<std::size_t>(count);
+  if (to > row.size()) return -1;
+  std::size_t i = from;
+  while (i < to && row[i] == ' ') ++i;
+  int32_t value = 0;
+  for (; i < to && row[i] >= '0' && row[i] <= '9'; ++i) value = value * 10 + (row[i] - '0');
+  return i == to || row[i] == ' ' ? value : -1;
+}
+
 int16_t Column16(std::string_view row, int start, int count) {
-  return RoundToInt16(TextToNumber(MidBytesView(row, start, count)));
+  return RowNumber16(row, start, count);
 }
 
 int32_t Column32(std::string_view row, int start, int count) {
-  return RoundToInt32(TextToNumber(MidBytesView(row, start, count)));
+  return RowNumber32(row, start, count);
 }
 
 // The one-byte D of a 79-byte row: a digit (or any byte below "A", read as a number), else a
@@ -72,9 +86,9 @@ void Parse76(std::string_view row, bool dead, PilotRecord& record) {
 }
 
 void Parse79(std::string_view row, bool dead, PilotRecord& record) {
-  StoreFitted(MidBytesView(row, 6, 16), record.owner);
-  if (!dead) StoreFitted(MidBytesView(row, 23, 18), record.pilot);
-  StoreFitted(MidBytesView(row, 42, 18), record.knight);
+  StoreFitted(MidBytesView(row, 6, 16), std::span(record.owner));
+  if (!dead) StoreFitted(MidBytesView(row, 23, 18), std::span(record.pilot));
+  StoreFitted(MidBytesView(row, 42, 18), std::span(record.knight));
   record.F = Column16(row, 61, 2);
   record.W = Column16(row, 64, 2);
   record.D = LetterD(row);
@@ -92,6 +106,18 @@ void Derive(PilotRecord& record) {
 }
 
 }  // namespace
+
+int16_t RowNumber16(std::string_view row, int start, int count) {
+  const int32_t plain = PlainColumn(row, start, count);
+  if (plain >= 0 && plain <= 32767) return static_cast<int16_t>(plain);
+  return RoundToInt16(TextToNumber(MidBytesView(row, start, count)));
+}
+
+int32_t RowNumber32(std::string_view row, int start, int count) {
+  const int32_t plain = PlainColumn(row, start, count);
+  if (plain >= 0) return plain;
+  return RoundToInt32(TextToNumber(MidBytesView(row, start, count)));
+}
 
 RowLayout ClassifyRankingRow(std::string_view line) {
   if (!HasByteAt(line, 1, '|')) return RowLayout::kNone;

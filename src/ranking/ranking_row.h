@@ -2,6 +2,7 @@
 #ifndef TORVIK_RANKING_RANKING_ROW_H_
 #define TORVIK_RANKING_RANKING_ROW_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "ranking/pilot_record.h"
@@ -16,6 +17,11 @@ RowLayout ClassifyRankingRow(std::string_view line);
 // The record made of a row of the given layout (not tested again); a dead row gets a blank pilot.
 // Works out a, d and the bounty (EvaluateBounty).
 PilotRecord ParseRankingRow(std::string_view row, RowLayout layout, bool dead);
+
+// Bytes start..start+count-1 of a row read with TextToNumber and converted with RoundToInt16 or
+// RoundToInt32, failures included. The usual column, blanks then digits, is read directly.
+int16_t RowNumber16(std::string_view row, int start, int count);
+int32_t RowNumber32(std::string_view row, int start, int count);
 
 }  // namespace torvik
 

@@ -145,20 +145,18 @@ void AppendRightAligned(std::string& out, int32_t number, int n) {
   out.append(end - keep, keep);
 }
 
-// The digits from the last one backwards, as many as fit, then the sign position if there is
-// room; the eight spaces in front are the blanks left over, since the slot is at most 8 bytes.
 void PutRightAligned(std::span<char> slot, int32_t number) {
-  if (slot.empty()) return;
-  char* const begin = slot.data();
-  char* p = begin + slot.size();
-  uint32_t magnitude =
-      number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0 && p != begin);
-  if (number < 0 && p != begin) *--p = '-';
-  std::fill(begin, p, ' ');
+  switch (slot.size()) {
+    case 0: return;
+    case 1: return PutRightAligned(std::span<char, 1>(slot.data(), 1), number);
+    case 2: return PutRightAligned(std::span<char, 2>(slot.data(), 2), number);
+    case 3: return PutRightAligned(std::span<char, 3>(slot.data(), 3), number);
+    case 4: return PutRightAligned(std::span<char, 4>(slot.data(), 4), number);
+    case 5: return PutRightAligned(std::span<char, 5>(slot.data(), 5), number);
+    case 6: return PutRightAligned(std::span<char, 6>(slot.data(), 6), number);
+    case 7: return PutRightAligned(std::span<char, 7>(slot.data(), 7), number);
+    default: return PutRightAligned(std::span<char, 8>(slot.data(), 8), number);
+  }
 }
 
 Text TrimmedNumber(int32_t n) {

@@ -2,7 +2,9 @@
 #ifndef TORVIK_TEXT_NUMBER_TEXT_H_
 #define TORVIK_TEXT_NUMBER_TEXT_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -18,8 +20,18 @@ Text FitColumns(std::string_view text, int n);
 void AppendFitted(std::string& out, std::string_view text, int n);
 
 // Stores FitColumns(text, field size) into the field, without building the fitted text apart
-// when the name fits.
+// when the name fits. For a field of a fixed size and a text at least as long, the usual case of
+// a name that fits is copied inline.
 void StoreFitted(std::string_view text, std::span<char> field);
+template <std::size_t N>
+void StoreFitted(std::string_view text, std::span<char, N> field) {
+  const std::size_t kept = TrimmedLength(text);
+  if (text.size() < N || kept > N) return StoreFitted(text, std::span<char>(field));
+  std::memcpy(field.data(), text.data(), N);
+  for (std::size_t i = kept; i < N; ++i) {
+    if (field[i] != ' ') field[i] = ' ';  // mostly spaces already
+  }
+}
 
 // Copies the first min(length, field size) bytes of text into the field and fills the rest with
 // half-width spaces (a cut by bytes).
@@ -34,8 +46,24 @@ Text RightAlignNumber(int32_t number, int n);
 // Appends NumberToText(number), or RightAlignNumber(number, n), to out.
 void AppendNumberText(std::string& out, int32_t number);
 void AppendRightAligned(std::string& out, int32_t number, int n);
-// Fills the slot with RightAlignNumber(number, slot size), for slots of at most 8 bytes.
+// Fills the slot with RightAlignNumber(number, slot size), for slots of at most 8 bytes: the
+// digits from the last one backwards, as many as fit, then the sign position if there is room;
+// the eight spaces in front are the blanks left over. Slots of a fixed size are filled inline.
 void PutRightAligned(std::span<char> slot, int32_t number);
+template <std::size_t N>
+void PutRightAligned(std::span<char, N> slot, int32_t number) {
+  static_assert(N >= 1 && N <= 8);
+  char* const begin = slot.data();
+  char* p = begin + N;
+  uint32_t magnitude =
+      number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0 && p != begin);
+  if (number < 0 && p != begin) *--p = '-';
+  while (p != begin) *--p = ' ';
+}
 // TrimmedNumber in full-width characters (１２, －３).
 Text FullWidthNumber(int32_t n);
 

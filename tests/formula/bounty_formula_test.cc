@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -266,6 +267,33 @@ TEST(EvaluateBountyTest, StructuralErrorsComeOnlyWhereTheValuesLetTheWalkReach) 
     EXPECT_THROW(Evaluate("1 99999999999 +", {}), RunFailure);
     EXPECT_THROW(Evaluate("+ 99999999999", {}), RunEnd);
     EXPECT_EQ(console.Transcript(), "\x07" + kEmptyStack + "\n");
+  }
+}
+
+// The integer quotient of any two 32-bit values is the quotient truncated toward zero.
+TEST(EvaluateBountyTest, IntegerQuotientTruncatesTowardZero) {
+  CapturedConsole console;
+  SetBountyFormula("G F \\");
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int32_t> any_g(INT32_MIN, INT32_MAX);
+  std::uniform_int_distribution<int> any_f(-32768, 32767);
+  for (int round = 0; round < 20000; ++round) {
+    const int32_t g = round % 4 == 0 ? static_cast<int32_t>(any_f(random)) : any_g(random);
+    const auto f = static_cast<int16_t>(any_f(random));
+    if (f == 0) continue;
+    const int64_t quotient = int64_t{g} / f;
+    SCOPED_TRACE(std::to_string(g) + " \\ " + std::to_string(f));
+    if (quotient < -32768 || quotient > 32767) {
+      EXPECT_THROW(EvaluateBounty(g, f, 0, 0, 0, 0, 0), RunFailure);
+    } else {
+      EXPECT_EQ(EvaluateBounty(g, f, 0, 0, 0, 0, 0), quotient);
+    }
+  }
+  SetBountyFormula("F G \\ 1 +");
+  for (const int32_t g : {INT32_MIN, INT32_MAX, 3, -3, 32767, -32768}) {
+    for (const int16_t f : {int16_t{-32768}, int16_t{32767}, int16_t{-7}, int16_t{7}}) {
+      EXPECT_EQ(EvaluateBounty(g, f, 0, 0, 0, 0, 0), f / int64_t{g} + 1) << f << " \\ " << g;
+    }
   }
 }
 

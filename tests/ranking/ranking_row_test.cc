@@ -9,6 +9,7 @@
 #include "formula/bounty_formula.h"
 #include "services/failure.h"
 #include "support/ranking_rows.h"
+#include "text/number_text.h"
 
 namespace torvik {
 namespace {
@@ -223,6 +224,39 @@ TEST_F(RankingRowTest, FormulaArithmeticFailuresComeThrough) {
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.number(), kDivisionByZero);
   }
+}
+
+// A column read directly gives what the full number rules give, failures included.
+TEST(RowNumberTest, ColumnsReadAsTheNumberRulesRead) {
+  const auto full16 = [](const std::string& column) {
+    return RoundToInt16(TextToNumber(column));
+  };
+  const auto full32 = [](const std::string& column) {
+    return RoundToInt32(TextToNumber(column));
+  };
+  const auto outcome = [](auto read) {
+    try {
+      return std::to_string(read());
+    } catch (const RunFailure& failure) {
+      return "failure " + std::to_string(failure.number()) + " " + failure.operation();
+    }
+  };
+  for (const char* text :
+       {"  12", " 0", "   ", "99999", "32767", "32768", "-5", "  +3", "1 2", "12|", " 7\t",
+        "\x82\x52\x82\x53", "4\x82\x52", "000000007", "123456789", "1234567890", "", "-",
+        "--"}) {
+    const std::string column = text;
+    SCOPED_TRACE("[" + column + "]");
+    const std::string row = "|" + column + "|";
+    const int count = static_cast<int>(column.size());
+    EXPECT_EQ(outcome([&] { return RowNumber16(row, 2, count); }),
+              outcome([&] { return full16(column); }));
+    EXPECT_EQ(outcome([&] { return RowNumber32(row, 2, count); }),
+              outcome([&] { return full32(column); }));
+  }
+  // A column past the end of the row reads as much as there is.
+  EXPECT_EQ(RowNumber16("|  4", 2, 5), 4);
+  EXPECT_EQ(RowNumber32("|", 3, 5), 0);
 }
 
 }  // namespace
