@@ -76,13 +76,21 @@ std::string_view ShownRowOf(const PilotRecord& record, int k) {
   static std::vector<ShownRow> rows(RankingTable::kCapacity + 1);
   ShownRow& shown = rows[static_cast<std::size_t>(k)];
   const uint64_t formula = BountyFormulaGeneration();
-  if (!shown.held || shown.formula != formula || !(shown.record == record)) {
-    shown.held = false;  // until the row is whole
+  const bool same_formula = shown.held && shown.formula == formula;
+  if (same_formula && shown.record == record) return std::string_view(shown.text.data(), 76);
+  // A replacement mostly changes the numbers only: the names' columns are kept then.
+  const bool same_names = same_formula && SameField(shown.record.owner, record.owner) &&
+                          SameField(shown.record.pilot, record.pilot) &&
+                          SameField(shown.record.knight, record.knight);
+  shown.held = false;  // until the row is whole
+  if (same_names) {
+    FormatRankingRowNumbersInto(record, shown.text);
+  } else {
     FormatRankingRowInto(record, shown.text);
-    shown.record = record;
-    shown.formula = formula;
-    shown.held = true;
   }
+  shown.record = record;
+  shown.formula = formula;
+  shown.held = true;
   return std::string_view(shown.text.data(), shown.text.size());
 }
 

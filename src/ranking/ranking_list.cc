@@ -174,19 +174,9 @@ std::span<char, kCount> Column(RankingRowText& row) {
   return std::span<char, kCount>(row.data() + kFirst - 1, kCount);
 }
 
-}  // namespace
-
-// Each text field holds exactly its width, so fitting it only turns its trailing blanks (and a
-// lone lead byte at its end) into spaces.
-void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row) {
-  const int16_t bounty =
-      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
-  for (int border : {1, 5, 20, 37, 54, 65, 71, 76}) row[border - 1] = '|';
-  const std::string_view rank = IsDeadEntry(record) ? kDeadRank : "   ";
-  std::copy(rank.begin(), rank.end(), row.begin() + 1);
-  StoreFitted(FieldText(record.owner), Column<6, 14>(row));
-  StoreFitted(FieldText(record.pilot), Column<21, 16>(row));
-  StoreFitted(FieldText(record.knight), Column<38, 16>(row));
+// Bytes 55-76: the numbers, their borders and the bounty.
+void PutNumberColumns(const PilotRecord& record, int16_t bounty, RankingRowText& row) {
+  for (int border : {65, 71, 76}) row[border - 1] = '|';
   PutRightAligned(Column<55, 3>(row), record.F);
   PutRightAligned(Column<58, 3>(row), record.W);
   PutRightAligned(Column<61, 2>(row), record.D);
@@ -198,6 +188,28 @@ void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row) {
   // G: the last five bytes of three spaces and its number text, which has at least two bytes.
   PutRightAligned(Column<66, 5>(row), record.G);
   PutRightAligned(Column<72, 4>(row), bounty);
+}
+
+}  // namespace
+
+// Each text field holds exactly its width, so fitting it only turns its trailing blanks (and a
+// lone lead byte at its end) into spaces.
+void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row) {
+  const int16_t bounty =
+      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
+  for (int border : {1, 5, 20, 37, 54}) row[border - 1] = '|';
+  const std::string_view rank = IsDeadEntry(record) ? kDeadRank : "   ";
+  std::copy(rank.begin(), rank.end(), row.begin() + 1);
+  StoreFitted(FieldText(record.owner), Column<6, 14>(row));
+  StoreFitted(FieldText(record.pilot), Column<21, 16>(row));
+  StoreFitted(FieldText(record.knight), Column<38, 16>(row));
+  PutNumberColumns(record, bounty, row);
+}
+
+void FormatRankingRowNumbersInto(const PilotRecord& record, RankingRowText& row) {
+  const int16_t bounty =
+      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
+  PutNumberColumns(record, bounty, row);
 }
 
 void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,

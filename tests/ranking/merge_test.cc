@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ using testing::kFullAtoH;
 using testing::kFullAtoI;
 using testing::kFullPilot;
 using testing::kFullSpace;
+using testing::kSjisA;
 using testing::Row76;
 using testing::Row79;
 
@@ -226,6 +228,50 @@ TEST_F(MergeTest, FindsEntriesAppendedByEarlierRows) {
   // The dead entry is no longer found by its former pilot.
   MergeLogRow(table, Row76({.owner = "O", .pilot = "ACE", .F = "9"}), RowLayout::k76);
   EXPECT_EQ(table.Count(), 3);
+}
+
+// The rows shown for a replacement are those of the entry before and after it, however often
+// the entry is replaced and whatever changes: numbers only, the knight, the owner, death.
+TEST_F(MergeTest, ShownRowsAreTheEntryBeforeAndAfterThroughManyReplacements) {
+  std::mt19937 random(11);
+  const auto pick = [&random](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  const auto number = [&random](int low, int high) {
+    return std::to_string(std::uniform_int_distribution<int>(low, high)(random));
+  };
+  // Names that fit both layouts; a 79-byte row may also hold longer ones, fitted when read.
+  const std::vector<std::string> owners = {"OWN1", "OWN2", testing::kFullAtoG, "O" + kFullSpace};
+  const std::vector<std::string> pilots = {"ACE", "BEE", kFullPilot, kFullAtoH, "CAT"};
+  const std::vector<std::string> knights = {"K1", "K2", kFullAtoH, kSjisA + kFullSpace};
+  const std::vector<std::string> long_names = {kFullAtoI, kFullAtoH + "  "};
+  RankingTable table;
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const bool wide = random() % 2 == 0;
+    const std::string rank = random() % 20 == 0 ? kDead : "";
+    const std::string row =
+        wide ? Row79({.rank = rank, .owner = pick(owners),
+                      .pilot = random() % 5 == 0 ? pick(long_names) : pick(pilots),
+                      .knight = random() % 5 == 0 ? pick(long_names) : pick(knights), .F = number(0, 9), .W = number(0, 9),
+                      .D = number(0, 9), .G = number(0, 99999)})
+             : Row76({.rank = rank, .owner = pick(owners), .pilot = pick(pilots),
+                      .knight = pick(knights), .F = number(0, 12), .W = number(0, 12),
+                      .D = number(0, 9), .e = random() % 3 == 0 ? "--" : number(0, 9),
+                      .G = number(0, 99999)});
+    std::vector<std::string> before;
+    for (int k = 1; k <= table.Count(); ++k) before.push_back(FormatRankingRow(table.Entry(k)));
+    CapturedConsole console;
+    MergeLogRow(table, row, wide ? RowLayout::k79 : RowLayout::k76);
+    const std::string shown = console.Transcript();
+    if (shown.empty()) continue;
+    bool found = false;
+    for (std::size_t k = 0; k < before.size() && !found; ++k) {
+      found = shown == before[k] + "\n" + FormatRankingRow(table.Entry(static_cast<int>(k) + 1)) +
+                           "\n";
+    }
+    ASSERT_TRUE(found) << shown;
+  }
 }
 
 }  // namespace
