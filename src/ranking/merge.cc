@@ -78,13 +78,13 @@ std::string_view ShownRowOf(const PilotRecord& record, int k) {
   const uint64_t formula = BountyFormulaGeneration();
   const bool same_formula = shown.held && shown.formula == formula;
   if (same_formula && shown.record == record) return std::string_view(shown.text.data(), 76);
-  // A replacement mostly changes the numbers only: the names' columns are kept then.
+  // A replacement mostly changes some numbers only: the rest of the row is kept then.
   const bool same_names = same_formula && SameField(shown.record.owner, record.owner) &&
                           SameField(shown.record.pilot, record.pilot) &&
                           SameField(shown.record.knight, record.knight);
   shown.held = false;  // until the row is whole
   if (same_names) {
-    FormatRankingRowNumbersInto(record, shown.text);
+    FormatRankingRowChangesInto(shown.record, record, shown.text);
   } else {
     FormatRankingRowInto(record, shown.text);
   }

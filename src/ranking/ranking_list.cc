@@ -206,10 +206,22 @@ void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row) {
   PutNumberColumns(record, bounty, row);
 }
 
-void FormatRankingRowNumbersInto(const PilotRecord& record, RankingRowText& row) {
+void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& record,
+                                 RankingRowText& row) {
   const int16_t bounty =
       EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
-  PutNumberColumns(record, bounty, row);
+  if (record.F != before.F) PutRightAligned(Column<55, 3>(row), record.F);
+  if (record.W != before.W) PutRightAligned(Column<58, 3>(row), record.W);
+  if (record.D != before.D) PutRightAligned(Column<61, 2>(row), record.D);
+  if (record.e != before.e) {
+    if (record.e < 0) {
+      row[62] = row[63] = '-';
+    } else {
+      PutRightAligned(Column<63, 2>(row), record.e);
+    }
+  }
+  if (record.G != before.G) PutRightAligned(Column<66, 5>(row), record.G);
+  PutRightAligned(Column<72, 4>(row), bounty);
 }
 
 void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,

@@ -37,9 +37,10 @@ std::string FormatRankingRow(const PilotRecord& record);
 // The same row into a buffer of its own, for the merge's console lines.
 using RankingRowText = std::array<char, 76>;
 void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row);
-// The row of a record into a buffer that holds the row of a record with the same owner, pilot and
-// knight: only bytes 55-76, the numbers and the bounty, are built anew.
-void FormatRankingRowNumbersInto(const PilotRecord& record, RankingRowText& row);
+// The row of `record` into a buffer that holds the row of `before`, a record with the same owner,
+// pilot and knight: only the numbers that differ, and the bounty, are built anew.
+void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& record,
+                                 RankingRowText& row);
 
 // Clears the screen and writes the list anew (atomically, through OpenReplacement), echoing every
 // line on the console. The date is the newest log date in automatic mode, else the system date.
