@@ -10,6 +10,10 @@
 #include <csignal>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "services/console_device.h"
 #include "services/console_output.h"
 #include "services/failure.h"
@@ -158,20 +162,38 @@ class Console {
     return i + taken;
   }
 
-  // Whether any byte is below 0x20 or 0x7F, eight bytes at a time: a byte below n sets its top
-  // bit in (x - n per byte) & ~x, and 0x7F is the byte that XOR 0x7F turns into one below 1.
+  // Whether any byte is below 0x20 or is 0x7F: sixteen bytes at a time where there are vector
+  // instructions (the last sixteen looked at again for the rest), else eight at a time: a byte
+  // below n sets its top bit in (x - n per byte) & ~x, and 0x7F is the byte that XOR 0x7F turns
+  // into one below 1.
   static bool HasControlByte(std::string_view text) {
+    const char* bytes = text.data();
+    const size_t size = text.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (size >= 16) {
+      const auto control_in = [](const char* at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block);
+        const __m128i del = _mm_cmpeq_epi8(block, _mm_set1_epi8(0x7F));
+        return _mm_movemask_epi8(_mm_or_si128(low, del)) != 0;
+      };
+      for (; i + 16 <= size; i += 16) {
+        if (control_in(bytes + i)) return true;
+      }
+      return i < size && control_in(bytes + size - 16);
+    }
+#endif
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kTops = 0x8080808080808080ull;
     const auto below = [](uint64_t x, uint64_t n) { return (x - kOnes * n) & ~x & kTops; };
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    for (; i + 8 <= size; i += 8) {
       uint64_t x;
-      std::memcpy(&x, text.data() + i, 8);
+      std::memcpy(&x, bytes + i, 8);
       if (below(x, 0x20) | below(x ^ (kOnes * 0x7F), 1)) return true;
     }
-    for (; i < text.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
+    for (; i < size; ++i) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
       if (byte < 0x20 || byte == 0x7F) return true;
     }
     return false;
