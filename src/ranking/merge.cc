@@ -77,7 +77,9 @@ std::string_view ShownRowOf(const PilotRecord& record, int k) {
   ShownRow& shown = rows[static_cast<std::size_t>(k)];
   const uint64_t formula = BountyFormulaGeneration();
   const bool same_formula = shown.held && shown.formula == formula;
-  if (same_formula && shown.record == record) return std::string_view(shown.text.data(), 76);
+  if (same_formula && shown.record == record) {
+    return std::string_view(shown.text.data(), shown.text.size());
+  }
   // A replacement mostly changes some numbers only: the rest of the row is kept then.
   const bool same_names = same_formula && SameField(shown.record.owner, record.owner) &&
                           SameField(shown.record.pilot, record.pilot) &&
