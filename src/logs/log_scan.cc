@@ -45,11 +45,24 @@ Text ProgressTail(int32_t size) {
   return tail;
 }
 
-// Prints the head and the tail; gives the position field's column.
-int PrintProgressHead(const Text& head, const Text& tail) {
-  PrintText(head, kNoLineEnd);
+// The head and the tail of a progress line.
+struct ProgressText {
+  Text head;
+  Text tail;
+  Text whole;  // head and tail together
+};
+
+// Prints the head and the tail; gives the position field's column. From column 1 the whole line
+// fits in the row (it is at most 55 bytes), so it goes out in one piece and the field's column
+// follows from the head's length.
+int PrintProgressHead(const ProgressText& text) {
+  if (CursorColumn() == 1) {
+    PrintText(text.whole, kNoLineEnd);
+    return 1 + ByteLength(text.head);
+  }
+  PrintText(text.head, kNoLineEnd);
   const int position_column = CursorColumn();
-  PrintText(tail, kNoLineEnd);
+  PrintText(text.tail, kNoLineEnd);
   return position_column;
 }
 
@@ -65,8 +78,8 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
                  RankingTable& table) {
   OpenInput(log_directory + name, kLogChannel);
   const int32_t size = FileLength(kLogChannel) / kBytesPerKB;
-  const Text head = ProgressHead(i, n, name);
-  const Text tail = ProgressTail(size);
+  ProgressText progress{ProgressHead(i, n, name), ProgressTail(size), ""};
+  progress.whole = progress.head + progress.tail;
   int32_t shown = 0;
   int position_column = 0;  // 0 until the head has been printed
   std::string spare;  // a line that does not stand whole in the reader's buffer
@@ -74,7 +87,7 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
     const std::string_view line = ReadLineView(kLogChannel, spare);
     const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
     if (position_column == 0 || CursorColumn() == 1) {
-      position_column = PrintProgressHead(head, tail);
+      position_column = PrintProgressHead(progress);
     }
     if (shown < position) {
       if (PollKey() == kEscapeKey) EndRun();
@@ -85,7 +98,7 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
     if (layout != RowLayout::kNone) MergeLogRow(table, line, layout);
   }
   // A log without a line still gets its whole progress line.
-  if (position_column == 0) position_column = PrintProgressHead(head, tail);
+  if (position_column == 0) position_column = PrintProgressHead(progress);
   ShowFigure(position_column, size);
   CloseFile(kLogChannel);
   PrintText("", kLineEnd);

@@ -74,9 +74,9 @@ int16_t Compress(int16_t value) {
 }
 
 void Parse76(std::string_view row, bool dead, PilotRecord& record) {
-  StoreFixedField(MidBytesView(row, 6, 14), record.owner);
-  if (!dead) StoreFixedField(MidBytesView(row, 21, 16), record.pilot);
-  StoreFixedField(MidBytesView(row, 38, 16), record.knight);
+  StoreFixedField(MidBytesView(row, 6, 14), std::span(record.owner));
+  if (!dead) StoreFixedField(MidBytesView(row, 21, 16), std::span(record.pilot));
+  StoreFixedField(MidBytesView(row, 38, 16), std::span(record.knight));
   record.F = Column16(row, 55, 3);
   record.W = Column16(row, 58, 3);
   record.D = Column16(row, 61, 2);

@@ -36,6 +36,12 @@ void StoreFitted(std::string_view text, std::span<char, N> field) {
 // Copies the first min(length, field size) bytes of text into the field and fills the rest with
 // half-width spaces (a cut by bytes).
 void StoreFixedField(std::string_view text, std::span<char> field);
+// The same for a field of a fixed size: a text at least as long is copied inline.
+template <std::size_t N>
+void StoreFixedField(std::string_view text, std::span<char, N> field) {
+  if (text.size() < N) return StoreFixedField(text, std::span<char>(field));
+  std::memcpy(field.data(), text.data(), N);
+}
 
 // " 25", "-7", " 0": the sign position (blank or "-") and the digits.
 Text NumberToText(int32_t n);
