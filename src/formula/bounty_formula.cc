@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "services/console.h"
@@ -100,6 +101,17 @@ struct Program {
   int failure = 0;
   int left = 0;
 };
+
+// Whether the six values are the same, compared as two words.
+bool SameValues(const std::array<int16_t, 6>& x, const std::array<int16_t, 6>& y) {
+  uint64_t x_first, y_first;
+  uint32_t x_last, y_last;
+  std::memcpy(&x_first, x.data(), 8);
+  std::memcpy(&y_first, y.data(), 8);
+  std::memcpy(&x_last, x.data() + 4, 4);
+  std::memcpy(&y_last, y.data() + 4, 4);
+  return x_first == y_first && x_last == y_last;
+}
 
 // One remembered evaluation: the seven values and the bounty they gave.
 struct Remembered {
@@ -333,7 +345,7 @@ int16_t EvaluateBounty(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a, in
                        int16_t e) {
   const std::array<int16_t, 6> others{F, W, D, a, d, e};
   Remembered& slot = TheFormula().remembered[SlotOf(G, others)];
-  if (slot.held && slot.G == G && slot.others == others) return slot.bounty;
+  if (slot.held && slot.G == G && SameValues(slot.others, others)) return slot.bounty;
   const double values[7] = {static_cast<double>(G), static_cast<double>(W),
                             static_cast<double>(F), static_cast<double>(D),
                             static_cast<double>(a), static_cast<double>(d),

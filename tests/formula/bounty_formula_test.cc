@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "services/console.h"
@@ -293,6 +295,67 @@ TEST(EvaluateBountyTest, IntegerQuotientTruncatesTowardZero) {
   for (const int32_t g : {INT32_MIN, INT32_MAX, 3, -3, 32767, -32768}) {
     for (const int16_t f : {int16_t{-32768}, int16_t{32767}, int16_t{-7}, int16_t{7}}) {
       EXPECT_EQ(EvaluateBounty(g, f, 0, 0, 0, 0, 0), f / int64_t{g} + 1) << f << " \\ " << g;
+    }
+  }
+}
+
+// What a call gives: its bounty, its failure or the end of the run, and what it printed.
+std::string OutcomeOf(int32_t G, const std::array<int16_t, 6>& others) {
+  CapturedConsole console;
+  std::string outcome;
+  try {
+    outcome = std::to_string(
+        EvaluateBounty(G, others[0], others[1], others[2], others[3], others[4], others[5]));
+  } catch (const RunFailure& failure) {
+    outcome = "failure " + std::to_string(failure.number());
+  } catch (const RunEnd&) {
+    outcome = "end";
+  }
+  return outcome + " [" + console.Transcript() + "]";
+}
+
+// A random formula that is whole: values and numbers joined by operators and clamps.
+std::string RandomFormula(std::mt19937& random, int depth) {
+  static const std::vector<std::string> kLeaves = {"G", "F", "W", "D", "a", "d", "e",
+                                                   "1", "2", "3", "10", "2000"};
+  static const std::vector<std::string> kOperators = {"+", "-", "*", "/", "\\"};
+  const auto any = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  const std::size_t kind = depth == 0 ? 0 : any(5);
+  if (kind == 0) return kLeaves[any(kLeaves.size())];
+  if (kind == 1) return RandomFormula(random, depth - 1) + " @";
+  return RandomFormula(random, depth - 1) + " " + RandomFormula(random, depth - 1) + " " +
+         kOperators[any(kOperators.size())];
+}
+
+// Whatever was evaluated before, every call gives what the first call after setting the formula
+// gives: random formulas (whole ones, and some with a structural error), the six values other
+// than G often repeated, G nearly always new.
+TEST(EvaluateBountyTest, EarlierCallsNeverChangeWhatACallGives) {
+  std::mt19937 random(3);
+  const auto any = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string formula = RandomFormula(random, any(1, 5));
+    if (round % 10 == 0) formula += " +";
+    if (round % 10 == 1) formula += " 5";
+    SCOPED_TRACE("formula: " + formula);
+    std::vector<std::array<int16_t, 6>> others(300);
+    for (auto& values : others) {
+      for (int16_t& value : values) value = static_cast<int16_t>(any(1, 9));
+    }
+    std::vector<std::pair<int32_t, std::array<int16_t, 6>>> calls;
+    for (int call = 0; call < 600; ++call) {
+      calls.emplace_back(any(-5000, 9999), others[static_cast<std::size_t>(any(0, 299))]);
+    }
+    SetBountyFormula(formula);
+    std::vector<std::string> warm;
+    for (const auto& [G, values] : calls) warm.push_back(OutcomeOf(G, values));
+    for (std::size_t call = 0; call < calls.size(); call += 7) {
+      SetBountyFormula(formula);
+      ASSERT_EQ(OutcomeOf(calls[call].first, calls[call].second), warm[call]) << "call " << call;
     }
   }
 }
