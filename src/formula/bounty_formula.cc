@@ -9,7 +9,6 @@
 // first whenever it happens before that point.
 #include "formula/bounty_formula.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -122,19 +121,16 @@ struct Remembered {
 };
 
 // The formula is fixed while it is evaluated, so the same seven values always give the same
-// bounty. A record's bounty is evaluated when its row is read and again when the row is shown or
-// written, mostly right after, so the most recent evaluations that returned a bounty are
-// remembered in a small table (small enough to stay in the fastest cache), and looking one up
-// gives exactly what the walk would give. Failures and messages are never remembered, so they
-// always come from the walk itself.
-constexpr std::size_t kRememberedSlots = 256;
-
+// bounty. A record's bounty is evaluated when its row is read, and again when the row is shown
+// right after: the last evaluation that returned a bounty is remembered, and looking it up gives
+// exactly what the walk would give. Failures and messages are never remembered, so they always
+// come from the walk itself.
 struct Formula {
   std::string text;
   Program program;
   bool split = false;
   uint64_t generation = 0;
-  std::vector<Remembered> remembered = std::vector<Remembered>(kRememberedSlots);
+  Remembered last;
 };
 
 // Built before main (it holds no other object's state), so that using it needs no guard.
@@ -315,17 +311,6 @@ int16_t Evaluate(const double (&values)[7]) {
   return RoundToInt16(next == below ? 0.0 : top);
 }
 
-// The seven values as two words, mixed by one multiplication each.
-std::size_t SlotOf(int32_t G, const std::array<int16_t, 6>& others) {
-  const auto bits = [](int16_t value) { return uint64_t{static_cast<uint16_t>(value)}; };
-  const uint64_t first = uint64_t{static_cast<uint32_t>(G)} | bits(others[0]) << 32 |
-                         bits(others[1]) << 48;
-  const uint64_t second =
-      bits(others[2]) | bits(others[3]) << 16 | bits(others[4]) << 32 | bits(others[5]) << 48;
-  const uint64_t h = first * 0x9E3779B97F4A7C15ull ^ second * 0xC2B2AE3D27D4EB4Full;
-  return static_cast<std::size_t>((h ^ h >> 29) >> 40) % kRememberedSlots;
-}
-
 }  // namespace
 
 const std::string& BountyFormula() { return TheFormula().text; }
@@ -338,21 +323,21 @@ void SetBountyFormula(std::string_view formula) {
   the_formula.program = Program{};
   the_formula.split = false;
   ++the_formula.generation;
-  std::fill(the_formula.remembered.begin(), the_formula.remembered.end(), Remembered{});
+  the_formula.last = Remembered{};
 }
 
 int16_t EvaluateBounty(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a, int16_t d,
                        int16_t e) {
   const std::array<int16_t, 6> others{F, W, D, a, d, e};
-  Remembered& slot = TheFormula().remembered[SlotOf(G, others)];
-  if (slot.held && slot.G == G && SameValues(slot.others, others)) return slot.bounty;
+  Remembered& last = TheFormula().last;
+  if (last.held && last.G == G && SameValues(last.others, others)) return last.bounty;
   const double values[7] = {static_cast<double>(G), static_cast<double>(W),
                             static_cast<double>(F), static_cast<double>(D),
                             static_cast<double>(a), static_cast<double>(d),
                             static_cast<double>(e)};
   try {
     const int16_t bounty = Evaluate(values);
-    slot = Remembered{G, others, bounty, true};
+    last = Remembered{G, others, bounty, true};
     return bounty;
   } catch (RunFailure& failure) {
     failure.set_operation(std::string(kOperation));
