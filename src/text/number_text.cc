@@ -66,11 +66,6 @@ double RoundHalfToEven(double x) {
 
 template <typename Int>
 Int RoundToInt(double x, const char* operation) {
-  // A whole number in range, the usual case, is converted as it stands.
-  if (x >= std::numeric_limits<Int>::min() && x <= std::numeric_limits<Int>::max()) {
-    const auto whole = static_cast<int64_t>(x);  // toward zero, exact in this range
-    if (static_cast<double>(whole) == x) return static_cast<Int>(whole);
-  }
   double rounded = RoundHalfToEven(x);
   if (!(rounded >= std::numeric_limits<Int>::min() && rounded <= std::numeric_limits<Int>::max())) {
     Fail(kOverflow, operation);
@@ -239,8 +234,8 @@ double TextToNumber(std::string_view text) {
   return static_cast<double>(negative ? -magnitude : magnitude);  // -0 reads as 0
 }
 
-int16_t RoundToInt16(double x) { return RoundToInt<int16_t>(x, "RoundToInt16"); }
+int16_t RoundFractionToInt16(double x) { return RoundToInt<int16_t>(x, "RoundToInt16"); }
 
-int32_t RoundToInt32(double x) { return RoundToInt<int32_t>(x, "RoundToInt32"); }
+int32_t RoundFractionToInt32(double x) { return RoundToInt<int32_t>(x, "RoundToInt32"); }
 
 }  // namespace torvik

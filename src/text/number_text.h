@@ -79,8 +79,22 @@ Text FullWidthNumber(int32_t n);
 double TextToNumber(std::string_view text);
 
 // Nearest integer, exact halves to the even one; outside the range fails with 6 "Overflow".
-int16_t RoundToInt16(double x);
-int32_t RoundToInt32(double x);
+// A whole number in range, the usual case, is converted inline; any other value goes to the
+// general rounding, RoundFractionToInt16/32.
+int16_t RoundFractionToInt16(double x);
+int32_t RoundFractionToInt32(double x);
+inline int16_t RoundToInt16(double x) {
+  if (x >= -32768.0 && x <= 32767.0 && static_cast<double>(static_cast<int32_t>(x)) == x) {
+    return static_cast<int16_t>(x);
+  }
+  return RoundFractionToInt16(x);
+}
+inline int32_t RoundToInt32(double x) {
+  if (x >= -2147483648.0 && x <= 2147483647.0 && static_cast<double>(static_cast<int32_t>(x)) == x) {
+    return static_cast<int32_t>(x);
+  }
+  return RoundFractionToInt32(x);
+}
 
 }  // namespace torvik
 

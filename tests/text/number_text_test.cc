@@ -271,7 +271,7 @@ TEST(RoundToIntTest, HalvesGoToTheEvenInteger) {
       {1.5, 2},       {0.5, 0},         {-0.5, 0},          {0.49999999999999994, 0},
       {2.4, 2},       {2.6, 3},         {-2.6, -3},         {32767.4, 32767},
       {-32768.5, -32768},               {32766.5, 32766},   {-32767.5, -32768},
-      {0, 0},
+      {0, 0},         {-0.0, 0},        {32767, 32767},     {-32768, -32768},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RoundToInt16(c.x), c.rounded) << c.x;
@@ -281,6 +281,8 @@ TEST(RoundToIntTest, HalvesGoToTheEvenInteger) {
   EXPECT_EQ(RoundToInt32(2147483646.5), 2147483646);
   EXPECT_EQ(RoundToInt32(-2147483648.5), -2147483647 - 1);
   EXPECT_EQ(RoundToInt32(1e6 + 0.5), 1000000);
+  EXPECT_EQ(RoundToInt32(2147483647.0), 2147483647);
+  EXPECT_EQ(RoundToInt32(-2147483648.0), -2147483647 - 1);
 }
 
 TEST(RoundToIntTest, OutOfRangeFailsWith6) {
