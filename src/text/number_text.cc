@@ -150,7 +150,8 @@ void PutRightAligned(std::span<char> slot, int32_t number) {
     case 5: return PutRightAligned(std::span<char, 5>(slot.data(), 5), number);
     case 6: return PutRightAligned(std::span<char, 6>(slot.data(), 6), number);
     case 7: return PutRightAligned(std::span<char, 7>(slot.data(), 7), number);
-    default: return PutRightAligned(std::span<char, 8>(slot.data(), 8), number);
+    case 8: return PutRightAligned(std::span<char, 8>(slot.data(), 8), number);
+    default: Fail(kIllegalFunctionCall, "PutRightAligned");  // RightAlignNumber is shorter
   }
 }
 

@@ -52,9 +52,10 @@ Text RightAlignNumber(int32_t number, int n);
 // Appends NumberToText(number), or RightAlignNumber(number, n), to out.
 void AppendNumberText(std::string& out, int32_t number);
 void AppendRightAligned(std::string& out, int32_t number, int n);
-// Fills the slot with RightAlignNumber(number, slot size), for slots of at most 8 bytes: the
-// digits from the last one backwards, as many as fit, then the sign position if there is room;
-// the eight spaces in front are the blanks left over. Slots of a fixed size are filled inline.
+// Fills the slot with RightAlignNumber(number, slot size), for slots of at most 8 bytes (a
+// larger one fails with 5): the digits from the last one backwards, as many as fit, then the sign
+// position if there is room; the eight spaces in front are the blanks left over. Slots of a fixed
+// size are filled inline.
 void PutRightAligned(std::span<char> slot, int32_t number);
 template <std::size_t N>
 void PutRightAligned(std::span<char, N> slot, int32_t number) {

@@ -168,6 +168,8 @@ TEST(NumberTextTest, AppendingGivesTheSameBytes) {
       PutRightAligned(slot, number);
       EXPECT_EQ(slot, RightAlignNumber(number, n)) << number << " " << n;
     }
+    std::string wide(9, 'x');
+    EXPECT_EQ(FailureOf([&] { PutRightAligned(wide, number); }), "5 PutRightAligned");
   }
 }
 
