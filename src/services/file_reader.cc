@@ -65,26 +65,35 @@ unsigned LowBytesIn(const char* bytes) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TORVIK_AVX2_SEARCH 1
 // The AVX2 search: 32 bytes at a time looked at for bytes up to 0x1A, the first of them usually
-// being the stop byte; else the 32 bytes are compared with the four stop bytes. The last bytes,
-// fewer than 32, are left to the caller.
-__attribute__((target("avx2"))) std::size_t FindLineByteAvx2(const char* bytes, std::size_t size) {
+// being the stop byte; else the 32 bytes are compared with the four stop bytes. True with `at` on
+// the stop byte when one is found; else `at` is where the last bytes, fewer than 32, begin.
+__attribute__((target("avx2"))) bool FindLineByteAvx2(const char* bytes, std::size_t size,
+                                                      std::size_t& at) {
   std::size_t i = 0;
   for (; i + 32 <= size; i += 32) {
     const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(kEndMark)), block);
+    const __m256i low =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(kEndMark)), block);
     const auto low_mask = static_cast<unsigned>(_mm256_movemask_epi8(low));
     if (low_mask == 0) continue;
     const std::size_t first = i + static_cast<std::size_t>(__builtin_ctz(low_mask));
-    if (IsLineByte(static_cast<unsigned char>(bytes[first]))) return first;
+    if (IsLineByte(static_cast<unsigned char>(bytes[first]))) {
+      at = first;
+      return true;
+    }
     const __m256i stops = _mm256_or_si256(
         _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(kCr)),
                         _mm256_cmpeq_epi8(block, _mm256_set1_epi8(kLf))),
         _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_setzero_si256()),
                         _mm256_cmpeq_epi8(block, _mm256_set1_epi8(kEndMark))));
     const auto stop_mask = static_cast<unsigned>(_mm256_movemask_epi8(stops));
-    if (stop_mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(stop_mask));
+    if (stop_mask != 0) {
+      at = i + static_cast<std::size_t>(__builtin_ctz(stop_mask));
+      return true;
+    }
   }
-  return i;
+  at = i;
+  return false;
 }
 
 // Whether the processor has AVX2, asked once.
@@ -102,10 +111,7 @@ bool HasAvx2() {
 std::size_t FindLineByte(const char* bytes, std::size_t size) {
   std::size_t i = 0;
 #if defined(TORVIK_AVX2_SEARCH)
-  if (HasAvx2()) {
-    i = FindLineByteAvx2(bytes, size);
-    if (i + 32 <= size) return i;  // found within the blocks
-  }
+  if (HasAvx2() && FindLineByteAvx2(bytes, size, i)) return i;
 #endif
 #if defined(__SSE2__)
   for (; i + 32 <= size; i += 32) {

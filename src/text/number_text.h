@@ -91,7 +91,8 @@ inline int16_t RoundToInt16(double x) {
   return RoundFractionToInt16(x);
 }
 inline int32_t RoundToInt32(double x) {
-  if (x >= -2147483648.0 && x <= 2147483647.0 && static_cast<double>(static_cast<int32_t>(x)) == x) {
+  if (x >= -2147483648.0 && x <= 2147483647.0 &&
+      static_cast<double>(static_cast<int32_t>(x)) == x) {
     return static_cast<int32_t>(x);
   }
   return RoundFractionToInt32(x);

@@ -253,8 +253,9 @@ TEST_F(MergeTest, ShownRowsAreTheEntryBeforeAndAfterThroughManyReplacements) {
     const std::string row =
         wide ? Row79({.rank = rank, .owner = pick(owners),
                       .pilot = random() % 5 == 0 ? pick(long_names) : pick(pilots),
-                      .knight = random() % 5 == 0 ? pick(long_names) : pick(knights), .F = number(0, 9), .W = number(0, 9),
-                      .D = number(0, 9), .G = number(0, 99999)})
+                      .knight = random() % 5 == 0 ? pick(long_names) : pick(knights),
+                      .F = number(0, 9), .W = number(0, 9), .D = number(0, 9),
+                      .G = number(0, 99999)})
              : Row76({.rank = rank, .owner = pick(owners), .pilot = pick(pilots),
                       .knight = pick(knights), .F = number(0, 12), .W = number(0, 12),
                       .D = number(0, 9), .e = random() % 3 == 0 ? "--" : number(0, 9),
