@@ -1,12 +1,10 @@
-// Helpers for the tests of the file services: swapping the disk, catching a run-time failure.
+// Helpers for the tests of the file services: swapping the disk (and, from failures.h, catching a
+// run-time failure).
 #ifndef TORVIK_TESTS_SUPPORT_FILES_TESTING_H_
 #define TORVIK_TESTS_SUPPORT_FILES_TESTING_H_
 
-#include <optional>
-#include <utility>
-
 #include "services/disk.h"
-#include "services/failure.h"
+#include "support/failures.h"
 
 namespace torvik::testing {
 
@@ -21,17 +19,6 @@ class ScopedDisk {
  private:
   Disk* previous_;
 };
-
-// The run-time failure the call raises, or nothing when it returns.
-template <typename Call>
-std::optional<RunFailure> FailureOf(Call&& call) {
-  try {
-    std::forward<Call>(call)();
-  } catch (const RunFailure& failure) {
-    return failure;
-  }
-  return std::nullopt;
-}
 
 }  // namespace torvik::testing
 

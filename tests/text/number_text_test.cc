@@ -10,9 +10,12 @@
 #include <string>
 
 #include "services/failure.h"
+#include "support/failures.h"
 
 namespace torvik {
 namespace {
+
+using testing::FailureText;
 
 const std::string kSpaceFW = "\x81\x40";  // full-width space
 const std::string kKanji = "\x8A\xBF";    // 漢
@@ -29,17 +32,6 @@ std::string Repeat(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += text;
   return out;
-}
-
-// "none", or the number and operation of the run-time failure the call raises.
-template <typename Call>
-std::string FailureOf(Call call) {
-  try {
-    call();
-  } catch (const RunFailure& failure) {
-    return std::to_string(failure.number()) + " " + failure.operation();
-  }
-  return "none";
 }
 
 TEST(FitColumnsTest, FitsNamesIntoExactlyNBytes) {
@@ -74,7 +66,7 @@ TEST(FitColumnsTest, FitsNamesIntoExactlyNBytes) {
   for (const auto& c : cases) {
     EXPECT_EQ(FitColumns(c.text, c.n), c.fitted) << c.text << " in " << c.n;
   }
-  EXPECT_EQ(FailureOf([] { FitColumns("A", -1); }), "5 FitColumns");
+  EXPECT_EQ(FailureText([] { FitColumns("A", -1); }), "5 FitColumns");
 }
 
 TEST(FitColumnsTest, AppendingGivesTheSameBytes) {
@@ -150,7 +142,7 @@ TEST(NumberTextTest, RightAlignNumberKeepsTheLastNBytes) {
   for (const auto& c : cases) {
     EXPECT_EQ(RightAlignNumber(c.number, c.n), c.text) << c.number << " in " << c.n;
   }
-  EXPECT_EQ(FailureOf([] { RightAlignNumber(1, -1); }), "5 RightAlignNumber");
+  EXPECT_EQ(FailureText([] { RightAlignNumber(1, -1); }), "5 RightAlignNumber");
 }
 
 TEST(NumberTextTest, AppendingGivesTheSameBytes) {
@@ -169,7 +161,7 @@ TEST(NumberTextTest, AppendingGivesTheSameBytes) {
       EXPECT_EQ(slot, RightAlignNumber(number, n)) << number << " " << n;
     }
     std::string wide(9, 'x');
-    EXPECT_EQ(FailureOf([&] { PutRightAligned(wide, number); }), "5 PutRightAligned");
+    EXPECT_EQ(FailureText([&] { PutRightAligned(wide, number); }), "5 PutRightAligned");
   }
 }
 
@@ -260,7 +252,7 @@ TEST(TextToNumberTest, BeyondThirtyTwoBitsFailsWith6) {
       "\x81\x7C\x82\x51\x82\x50\x82\x53\x82\x56\x82\x53\x82\x57\x82\x52\x82\x55\x82\x53\x82\x58",
   };
   for (const auto& text : cases) {
-    EXPECT_EQ(FailureOf([&] { TextToNumber(text); }), "6 TextToNumber") << text;
+    EXPECT_EQ(FailureText([&] { TextToNumber(text); }), "6 TextToNumber") << text;
   }
 }
 
@@ -291,10 +283,10 @@ TEST(RoundToIntTest, OutOfRangeFailsWith6) {
   const double kNaN = std::numeric_limits<double>::quiet_NaN();
   const double kInf = std::numeric_limits<double>::infinity();
   for (double x : {32767.5, 32768.0, -32768.6, -32769.0, 1e300, kNaN, kInf, -kInf}) {
-    EXPECT_EQ(FailureOf([&] { RoundToInt16(x); }), "6 RoundToInt16") << x;
+    EXPECT_EQ(FailureText([&] { RoundToInt16(x); }), "6 RoundToInt16") << x;
   }
   for (double x : {2147483647.5, 2147483648.0, -2147483648.6, -1e300, kNaN, kInf, -kInf}) {
-    EXPECT_EQ(FailureOf([&] { RoundToInt32(x); }), "6 RoundToInt32") << x;
+    EXPECT_EQ(FailureText([&] { RoundToInt32(x); }), "6 RoundToInt32") << x;
   }
 }
 

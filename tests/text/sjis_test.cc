@@ -7,9 +7,12 @@
 #include <string>
 
 #include "services/failure.h"
+#include "support/failures.h"
 
 namespace torvik {
 namespace {
+
+using testing::FailureText;
 
 // Characters used below, as Shift-JIS bytes.
 const std::string kHyo = "\x95\x5C";        // 表 (second byte is "\")
@@ -23,17 +26,6 @@ const std::string kCapitalAFW = "\x82\x60"; // Ａ
 const std::string kSmallZFW = "\x82\x9A";   // ｚ
 const std::string kCapitalZFW = "\x82\x79"; // Ｚ
 const std::string kLone = "\x82";           // a lead byte with nothing after it
-
-// "none", or the number and operation of the run-time failure the call raises.
-template <typename Call>
-std::string FailureOf(Call call) {
-  try {
-    call();
-  } catch (const RunFailure& failure) {
-    return std::to_string(failure.number()) + " " + failure.operation();
-  }
-  return "none";
-}
 
 TEST(IsLeadByteTest, RangesAreFixed) {
   const struct {
@@ -87,18 +79,18 @@ TEST(ByteOperationsTest, ByteFind) {
 }
 
 TEST(ByteOperationsTest, InvalidArgumentsFailWith5) {
-  EXPECT_EQ(FailureOf([] { LeftBytes("A", -1); }), "5 LeftBytes");
-  EXPECT_EQ(FailureOf([] { RightBytes("A", -1); }), "5 RightBytes");
-  EXPECT_EQ(FailureOf([] { MidBytes("A", 0, 1); }), "5 MidBytes");
-  EXPECT_EQ(FailureOf([] { MidBytes("A", 1, -1); }), "5 MidBytes");
-  EXPECT_EQ(FailureOf([] { Spaces(-1); }), "5 Spaces");
+  EXPECT_EQ(FailureText([] { LeftBytes("A", -1); }), "5 LeftBytes");
+  EXPECT_EQ(FailureText([] { RightBytes("A", -1); }), "5 RightBytes");
+  EXPECT_EQ(FailureText([] { MidBytes("A", 0, 1); }), "5 MidBytes");
+  EXPECT_EQ(FailureText([] { MidBytes("A", 1, -1); }), "5 MidBytes");
+  EXPECT_EQ(FailureText([] { Spaces(-1); }), "5 Spaces");
 }
 
 TEST(ByteOperationsTest, JoinTextsStopsAtTheLongestText) {
   const std::string half(16384, 'x');
   EXPECT_EQ(JoinTexts(half, std::string(16383, 'y')).size(), 32767u);
   EXPECT_EQ(JoinTexts("AB", "C"), "ABC");
-  EXPECT_EQ(FailureOf([&] { JoinTexts(half, half); }), "5 JoinTexts");
+  EXPECT_EQ(FailureText([&] { JoinTexts(half, half); }), "5 JoinTexts");
 }
 
 TEST(CharLengthTest, LoneLeadByteIsNotCounted) {
@@ -134,8 +126,8 @@ TEST(CharMidTest, TakesWholeCharacters) {
 }
 
 TEST(CharMidTest, InvalidArgumentsFailWith5) {
-  EXPECT_EQ(FailureOf([] { CharMid("AB", 0, 1); }), "5 CharMid");
-  EXPECT_EQ(FailureOf([] { CharMid("AB", 1, -1); }), "5 CharMid");
+  EXPECT_EQ(FailureText([] { CharMid("AB", 0, 1); }), "5 CharMid");
+  EXPECT_EQ(FailureText([] { CharMid("AB", 1, -1); }), "5 CharMid");
 }
 
 TEST(CharFindTest, ComparesOnlyAtCharacterStarts) {
@@ -180,7 +172,7 @@ TEST(CharFindFromTest, PositionInTheWholeText) {
     EXPECT_EQ(CharFindFrom(c.start, c.text, c.pattern), c.position)
         << c.text << " from " << c.start;
   }
-  EXPECT_EQ(FailureOf([] { CharFindFrom(0, "A", "A"); }), "5 CharFindFrom");
+  EXPECT_EQ(FailureText([] { CharFindFrom(0, "A", "A"); }), "5 CharFindFrom");
 }
 
 TEST(CharFindFromTest, LastSeparatorOfAPath) {
@@ -320,7 +312,7 @@ TEST(CharCodeTest, CodesOfOneAndTwoByteCharacters) {
 TEST(CharCodeTest, EmptyTextOrInvalidSecondByteFailsWith5) {
   for (const std::string& text : {std::string(), std::string("\x81\x3F"), std::string("\x81\x7F"),
                                  std::string("\x81\xFD"), std::string("\x81\x00", 2)}) {
-    EXPECT_EQ(FailureOf([&] { CharCode(text); }), "5 CharCode") << text;
+    EXPECT_EQ(FailureText([&] { CharCode(text); }), "5 CharCode") << text;
   }
 }
 
