@@ -51,14 +51,6 @@ int32_t PlainColumn(std::string_view row, int start, int count) {
   return i == to || row[i] == ' ' ? value : -1;
 }
 
-int16_t Column16(std::string_view row, int start, int count) {
-  return RowNumber16(row, start, count);
-}
-
-int32_t Column32(std::string_view row, int start, int count) {
-  return RowNumber32(row, start, count);
-}
-
 // The one-byte D of a 79-byte row: a digit (or any byte below "A", read as a number), else a
 // letter counted from "A" = 10 on.
 int16_t LetterD(std::string_view row) {
@@ -77,23 +69,23 @@ void Parse76(std::string_view row, bool dead, PilotRecord& record) {
   StoreFixedField(MidBytesView(row, 6, 14), std::span(record.owner));
   if (!dead) StoreFixedField(MidBytesView(row, 21, 16), std::span(record.pilot));
   StoreFixedField(MidBytesView(row, 38, 16), std::span(record.knight));
-  record.F = Column16(row, 55, 3);
-  record.W = Column16(row, 58, 3);
-  record.D = Column16(row, 61, 2);
+  record.F = RowNumber16(row, 55, 3);
+  record.W = RowNumber16(row, 58, 3);
+  record.D = RowNumber16(row, 61, 2);
   const bool no_e = row.size() >= 64 && row[62] == '-' && row[63] == '-';  // bytes 63-64
-  record.e = no_e ? int16_t{-1} : Column16(row, 63, 2);
-  record.G = Column32(row, 66, 5);
+  record.e = no_e ? int16_t{-1} : RowNumber16(row, 63, 2);
+  record.G = RowNumber32(row, 66, 5);
 }
 
 void Parse79(std::string_view row, bool dead, PilotRecord& record) {
   StoreFitted(MidBytesView(row, 6, 16), std::span(record.owner));
   if (!dead) StoreFitted(MidBytesView(row, 23, 18), std::span(record.pilot));
   StoreFitted(MidBytesView(row, 42, 18), std::span(record.knight));
-  record.F = Column16(row, 61, 2);
-  record.W = Column16(row, 64, 2);
+  record.F = RowNumber16(row, 61, 2);
+  record.W = RowNumber16(row, 64, 2);
   record.D = LetterD(row);
   record.e = -1;
-  record.G = Column32(row, 69, 5);
+  record.G = RowNumber32(row, 69, 5);
 }
 
 // a and d from W and F (d = F - W wraps in 16 bits), then the bounty.
