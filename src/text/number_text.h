@@ -57,10 +57,60 @@ void AppendRightAligned(std::string& out, int32_t number, int n);
 // position if there is room; the eight spaces in front are the blanks left over. Slots of a fixed
 // size are filled inline.
 void PutRightAligned(std::span<char> slot, int32_t number);
+namespace number_text_detail {
+
+// The three-byte texts of 0-999, right-aligned with blanks ("  7") and with zeros ("007").
+struct ThreeDigitTexts {
+  char spaced[1000][3];
+  char padded[1000][3];
+};
+
+constexpr ThreeDigitTexts MakeThreeDigitTexts() {
+  ThreeDigitTexts texts{};
+  for (int n = 0; n < 1000; ++n) {
+    const char digits[3] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                            static_cast<char>('0' + n % 10)};
+    const int first = n >= 100 ? 0 : n >= 10 ? 1 : 2;
+    for (int i = 0; i < 3; ++i) {
+      texts.padded[n][i] = digits[i];
+      texts.spaced[n][i] = i < first ? ' ' : digits[i];
+    }
+  }
+  return texts;
+}
+
+inline constexpr ThreeDigitTexts kThreeDigitTexts = MakeThreeDigitTexts();
+
+}  // namespace number_text_detail
+
 template <std::size_t N>
 void PutRightAligned(std::span<char, N> slot, int32_t number) {
   static_assert(N >= 1 && N <= 8);
   char* const begin = slot.data();
+  // A number below a million that fits whole: its six right-aligned bytes, three at a time.
+  constexpr int32_t kWhole = [] {
+    int32_t limit = 1;
+    for (std::size_t i = 0; i < N && i < 6; ++i) limit *= 10;
+    return limit;
+  }();
+  if (number >= 0 && number < kWhole) {
+    const auto& texts = number_text_detail::kThreeDigitTexts;
+    char six[6];
+    if (number < 1000) {
+      std::memcpy(six, "   ", 3);
+      std::memcpy(six + 3, texts.spaced[number], 3);
+    } else {
+      std::memcpy(six, texts.spaced[number / 1000], 3);
+      std::memcpy(six + 3, texts.padded[number % 1000], 3);
+    }
+    if constexpr (N <= 6) {
+      std::memcpy(begin, six + 6 - N, N);
+    } else {
+      std::memset(begin, ' ', N - 6);
+      std::memcpy(begin + N - 6, six, 6);
+    }
+    return;
+  }
   char* p = begin + N;
   uint32_t magnitude =
       number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);

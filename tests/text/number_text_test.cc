@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "services/failure.h"
 #include "support/failures.h"
@@ -162,6 +164,28 @@ TEST(NumberTextTest, AppendingGivesTheSameBytes) {
     }
     std::string wide(9, 'x');
     EXPECT_EQ(FailureText([&] { PutRightAligned(wide, number); }), "5 PutRightAligned");
+  }
+}
+
+// Slots of every width, for numbers at each power of ten (where the whole-number path ends and
+// the cut begins) and random ones, give RightAlignNumber's bytes.
+TEST(NumberTextTest, SlotsGiveTheAlignedNumberAtEveryWidth) {
+  std::vector<int32_t> numbers = {2147483647, -2147483647 - 1};
+  for (int32_t power = 1; power <= 100000000; power *= 10) {
+    for (int32_t n : {power - 1, power, power + 1}) {
+      numbers.push_back(n);
+      numbers.push_back(-n);
+    }
+  }
+  std::mt19937 random(8);
+  std::uniform_int_distribution<int32_t> any(-3000000, 3000000);
+  for (int i = 0; i < 5000; ++i) numbers.push_back(any(random));
+  for (int32_t number : numbers) {
+    for (int n = 1; n <= 8; ++n) {
+      std::string slot(static_cast<std::size_t>(n), 'x');
+      PutRightAligned(slot, number);
+      ASSERT_EQ(slot, RightAlignNumber(number, n)) << number << " in " << n;
+    }
   }
 }
 
