@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "services/console.h"
@@ -94,12 +95,18 @@ enum class StopKind : unsigned char {
   kIncomplete,     // more than one value left at the end: `left` of them
 };
 
-struct Program {
+}  // namespace
+
+struct BountyProgram {
   std::vector<Step> steps;
   StopKind stop = StopKind::kNone;
   int failure = 0;
   int left = 0;
 };
+
+namespace {
+
+using Program = BountyProgram;
 
 // Whether the six values are the same, compared as two words.
 bool SameValues(const std::array<int16_t, 6>& x, const std::array<int16_t, 6>& y) {
@@ -127,7 +134,7 @@ struct Remembered {
 // come from the walk itself.
 struct Formula {
   std::string text;
-  Program program;
+  std::shared_ptr<const Program> program;
   bool split = false;
   uint64_t generation = 0;
   Remembered last;
@@ -227,10 +234,10 @@ Program Compiled(std::string_view text) {
 const Program& FormulaProgram() {
   Formula& formula = TheFormula();
   if (!formula.split) {
-    formula.program = Compiled(formula.text);
+    formula.program = std::make_shared<const Program>(Compiled(formula.text));
     formula.split = true;
   }
-  return formula.program;
+  return *formula.program;
 }
 
 [[noreturn]] void StopWithMessage(std::string_view message) {
@@ -276,8 +283,7 @@ double Divided(double a, double b) {
 
 // The top of the stack is kept apart from the values below it, so that most steps work on a
 // register. A push puts the old top below, even for an empty stack, where it is never read.
-int16_t Evaluate(const double (&values)[7]) {
-  const Program& program = FormulaProgram();
+int16_t Evaluate(const Program& program, const double (&values)[7]) {
   double below[kStackSize + 1];
   double* next = below;  // where the next value put below goes
   double top = 0;
@@ -320,7 +326,7 @@ uint64_t BountyFormulaGeneration() { return TheFormula().generation; }
 void SetBountyFormula(std::string_view formula) {
   Formula& the_formula = TheFormula();
   the_formula.text = formula;
-  the_formula.program = Program{};
+  the_formula.program = nullptr;
   the_formula.split = false;
   ++the_formula.generation;
   the_formula.last = Remembered{};
@@ -336,12 +342,30 @@ int16_t EvaluateBounty(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a, in
                             static_cast<double>(a), static_cast<double>(d),
                             static_cast<double>(e)};
   try {
-    const int16_t bounty = Evaluate(values);
+    const int16_t bounty = Evaluate(FormulaProgram(), values);
     last = Remembered{G, others, bounty, true};
     return bounty;
   } catch (RunFailure& failure) {
     failure.set_operation(std::string(kOperation));
     throw;
+  }
+}
+
+QuietBounty::QuietBounty()
+    : program_(FormulaProgram().stop == StopKind::kNone ? TheFormula().program : nullptr),
+      generation_(TheFormula().generation) {}
+
+std::optional<int16_t> QuietBounty::operator()(int32_t G, int16_t F, int16_t W, int16_t D,
+                                               int16_t a, int16_t d, int16_t e) const {
+  if (program_ == nullptr) return std::nullopt;
+  const double values[7] = {static_cast<double>(G), static_cast<double>(W),
+                            static_cast<double>(F), static_cast<double>(D),
+                            static_cast<double>(a), static_cast<double>(d),
+                            static_cast<double>(e)};
+  try {
+    return Evaluate(*program_, values);
+  } catch (const RunFailure&) {
+    return std::nullopt;
   }
 }
 

@@ -3,6 +3,8 @@
 #define TORVIK_FORMULA_BOUNTY_FORMULA_H_
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,25 @@ uint64_t BountyFormulaGeneration();
 // invalid number, incomplete formula) print their message after the beep and end the run (RunEnd,
 // exit status 0), whatever the caller is doing.
 int16_t EvaluateBounty(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a, int16_t d, int16_t e);
+
+struct BountyProgram;
+
+// The formula as it stands when this is made, evaluated without a trace: the bounty where
+// EvaluateBounty would give it, nothing where it would raise a failure or stop the run. It neither
+// prints nor remembers, and keeps its own hold on the split formula, so it may be used on another
+// thread, even after the formula is set anew. Making it splits the formula if it is not yet split.
+class QuietBounty {
+ public:
+  QuietBounty();
+  std::optional<int16_t> operator()(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a,
+                                    int16_t d, int16_t e) const;
+  // BountyFormulaGeneration() when this was made.
+  uint64_t generation() const { return generation_; }
+
+ private:
+  std::shared_ptr<const BountyProgram> program_;  // none when every evaluation stops
+  uint64_t generation_ = 0;
+};
 
 }  // namespace torvik
 

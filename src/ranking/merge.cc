@@ -1,8 +1,10 @@
 // Merging one ranking row from a log into the table.
 #include "ranking/merge.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -19,32 +21,24 @@ namespace {
 // 死 in the rank column marks a dead row.
 constexpr std::string_view kDeadMarker = "\x8E\x80";
 
-// The row's keys as ParseRankingRow would store them, and its dead flag. The keys of a 76-byte
-// row are its columns as they stand; those of a 79-byte row are fitted into `fitted`.
-struct RowKeys {
-  std::string_view owner;
-  std::string_view pilot;
-  bool dead = false;
-  std::array<char, 14 + 16> fitted;
-};
-
-void KeysOf(std::string_view row, RowLayout layout, RowKeys& keys) {
+// The row's keys as ParseRankingRow would store them, and its dead flag. The keys of a 79-byte
+// row are fitted into their widths.
+void KeysOf(std::string_view row, RowLayout layout, PreparedLogRow& prepared) {
   if (layout == RowLayout::k79) {
-    const std::span fitted(keys.fitted);
-    StoreFitted(MidBytesView(row, 6, 16), fitted.first<14>());
-    StoreFitted(MidBytesView(row, 23, 18), fitted.subspan<14>());
-    keys.owner = std::string_view(keys.fitted.data(), 14);
-    keys.pilot = std::string_view(keys.fitted.data() + 14, 16);
+    StoreFitted(MidBytesView(row, 6, 16), std::span(prepared.owner));
+    StoreFitted(MidBytesView(row, 23, 18), std::span(prepared.pilot));
   } else {
-    keys.owner = MidBytesView(row, 6, 14);
-    keys.pilot = MidBytesView(row, 21, 16);
+    StoreFixedField(MidBytesView(row, 6, 14), std::span(prepared.owner));
+    StoreFixedField(MidBytesView(row, 21, 16), std::span(prepared.pilot));
   }
-  keys.dead = row.size() >= 3 && row[1] == kDeadMarker[0] && row[2] == kDeadMarker[1];
+  prepared.dead = row.size() >= 3 && row[1] == kDeadMarker[0] && row[2] == kDeadMarker[1];
+  prepared.by_owner = IsBlank(FieldText(prepared.pilot));
 }
 
 // The first entry matching by pilot, or by owner when the pilot key is blank; 0 if none.
-int FirstMatch(const RankingTable& table, const RowKeys& keys, bool by_owner) {
-  return by_owner ? table.FindFirstByOwner(keys.owner) : table.FindFirstByPilot(keys.pilot);
+int FirstMatch(const RankingTable& table, const PreparedLogRow& prepared) {
+  return prepared.by_owner ? table.FindFirstByOwner(FieldText(prepared.owner))
+                           : table.FindFirstByPilot(FieldText(prepared.pilot));
 }
 
 int16_t NewF(std::string_view row, RowLayout layout) {
@@ -72,9 +66,16 @@ struct ShownRow {
   RankingRowText text;
 };
 
-std::string_view ShownRowOf(const PilotRecord& record, int k) {
+ShownRow& KeptRow(int k) {
   static std::vector<ShownRow> rows(RankingTable::kCapacity + 1);
-  ShownRow& shown = rows[static_cast<std::size_t>(k)];
+  return rows[static_cast<std::size_t>(k)];
+}
+
+// The row of entry k's record. `numbers`, when given, holds the record's number columns as shown
+// under the formula.
+std::string_view ShownRowOf(const PilotRecord& record, int k,
+                            const RankingRowText* numbers = nullptr) {
+  ShownRow& shown = KeptRow(k);
   const uint64_t formula = BountyFormulaGeneration();
   const bool same_formula = shown.held && shown.formula == formula;
   if (same_formula && shown.record == record) {
@@ -85,7 +86,11 @@ std::string_view ShownRowOf(const PilotRecord& record, int k) {
                           SameField(shown.record.pilot, record.pilot) &&
                           SameField(shown.record.knight, record.knight);
   shown.held = false;  // until the row is whole
-  if (same_names) {
+  if (numbers != nullptr) {
+    if (!same_names) FormatNameColumnsInto(record, shown.text);
+    std::copy(numbers->begin() + kNumberColumnsStart, numbers->end(),
+              shown.text.begin() + kNumberColumnsStart);
+  } else if (same_names) {
     FormatRankingRowChangesInto(shown.record, record, shown.text);
   } else {
     FormatRankingRowInto(record, shown.text);
@@ -97,29 +102,59 @@ std::string_view ShownRowOf(const PilotRecord& record, int k) {
 }
 
 // Overwrites the progress line with the old row, then shows the new one below it.
-void ReplaceShown(RankingTable& table, int k, std::string_view row, RowLayout layout, bool dead) {
+void ReplaceShown(RankingTable& table, int k, const PreparedLogRow& prepared, bool ready) {
   MoveCursor(CursorRow(), 1);
   PrintText(ShownRowOf(table.Entry(k), k), kLineEnd);
-  table.Replace(k, ParseRankingRow(row, layout, dead));
+  if (ready) {
+    table.Replace(k, prepared.record);
+    PrintText(ShownRowOf(table.Entry(k), k, &prepared.numbers), kLineEnd);
+    return;
+  }
+  table.Replace(k, ParseRankingRow(prepared.row(), prepared.layout, prepared.dead));
   PrintText(ShownRowOf(table.Entry(k), k), kLineEnd);
 }
 
 }  // namespace
 
-void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout) {
-  RowKeys keys;
-  KeysOf(row, layout, keys);
-  const bool by_owner = IsBlank(keys.pilot);
-  const int k = FirstMatch(table, keys, by_owner);
+void PrepareLogRow(std::string_view row, RowLayout layout, const QuietBounty* bounty,
+                   PreparedLogRow& prepared) {
+  prepared.layout = layout;
+  prepared.size = static_cast<uint8_t>(row.size());
+  std::memcpy(prepared.bytes.data(), row.data(), row.size());
+  KeysOf(row, layout, prepared);
+  prepared.parsed = false;
+  if (bounty == nullptr) return;
+  try {
+    if (!ParseRankingRowQuietly(row, layout, prepared.dead, *bounty, prepared.record)) return;
+  } catch (...) {
+    return;  // the merge parses the row itself, and meets whatever this was in its place
+  }
+  FormatNumberColumnsInto(prepared.record, prepared.record.bounty, prepared.numbers);
+  prepared.formula = bounty->generation();
+  prepared.parsed = true;
+}
+
+void MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared) {
+  const int k = FirstMatch(table, prepared);
+  const bool ready = prepared.parsed && prepared.formula == BountyFormulaGeneration();
+  const std::string_view row = prepared.row();
   if (k == 0) {
-    table.Append(ParseRankingRow(row, layout, keys.dead), "MergeLogRow");
+    table.Append(ready ? prepared.record : ParseRankingRow(row, prepared.layout, prepared.dead),
+                 "MergeLogRow");
     return;
   }
-  const int16_t new_f = NewF(row, layout);
-  const int32_t new_g = NewG(row, layout);
-  if (IsNewer(table.Entry(k), new_f, new_g, keys.dead, by_owner)) {
-    ReplaceShown(table, k, row, layout, keys.dead);
+  // The record's F and G are the very columns the merge compares.
+  const int16_t new_f = ready ? prepared.record.F : NewF(row, prepared.layout);
+  const int32_t new_g = ready ? prepared.record.G : NewG(row, prepared.layout);
+  if (IsNewer(table.Entry(k), new_f, new_g, prepared.dead, prepared.by_owner)) {
+    ReplaceShown(table, k, prepared, ready);
   }
+}
+
+void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout) {
+  PreparedLogRow prepared;
+  PrepareLogRow(row, layout, nullptr, prepared);
+  MergePreparedRow(table, prepared);
 }
 
 }  // namespace torvik

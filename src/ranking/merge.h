@@ -2,8 +2,13 @@
 #ifndef TORVIK_RANKING_MERGE_H_
 #define TORVIK_RANKING_MERGE_H_
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
+#include "formula/bounty_formula.h"
+#include "ranking/pilot_record.h"
+#include "ranking/ranking_list.h"
 #include "ranking/ranking_row.h"
 #include "ranking/ranking_table.h"
 
@@ -13,6 +18,34 @@ namespace torvik {
 // first matching entry when the row is newer, showing the old and the new row on the console, or
 // appends a new entry silently when nothing matches.
 void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout);
+
+// A ranking row made ready for the merge ahead of it, perhaps on another thread: its bytes and
+// keys, and, where the row parses without a failure or a stop, its record and the number columns
+// of its shown row. The merge
+// does the rest, and whatever was not made ready, in its own order, as MergeLogRow does.
+struct PreparedLogRow {
+  RowLayout layout = RowLayout::kNone;
+  uint8_t size = 0;
+  std::array<char, 79> bytes;
+  std::array<char, 14> owner;  // the keys as ParseRankingRow stores them
+  std::array<char, 16> pilot;
+  bool dead = false;
+  bool by_owner = false;  // the pilot key is blank
+  bool parsed = false;    // record and numbers hold the row's record and shown numbers
+  uint64_t formula = 0;   // the formula generation they were made under
+  PilotRecord record;
+  RankingRowText numbers;  // bytes from kNumberColumnsStart on
+
+  std::string_view row() const { return std::string_view(bytes.data(), size); }
+};
+
+// Makes the row (of the given layout) ready: its keys always; its record and shown numbers too
+// when `bounty` is given. Prints and raises nothing, so it is safe on another thread.
+void PrepareLogRow(std::string_view row, RowLayout layout, const QuietBounty* bounty,
+                   PreparedLogRow& prepared);
+// MergeLogRow for a prepared row; the record and numbers are used only when made under the
+// formula as it stands.
+void MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared);
 
 }  // namespace torvik
 

@@ -195,21 +195,38 @@ void PutNumberColumns(const PilotRecord& record, int16_t bounty, RankingRowText&
 // Each text field holds exactly its width, so fitting it only turns its trailing blanks (and a
 // lone lead byte at its end) into spaces.
 void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row) {
-  const int16_t bounty =
-      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
+  FormatRankingRowInto(
+      record, EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e),
+      row);
+}
+
+void FormatRankingRowInto(const PilotRecord& record, int16_t bounty, RankingRowText& row) {
+  FormatNameColumnsInto(record, row);
+  FormatNumberColumnsInto(record, bounty, row);
+}
+
+void FormatNameColumnsInto(const PilotRecord& record, RankingRowText& row) {
   for (int border : {1, 5, 20, 37, 54}) row[border - 1] = '|';
   const std::string_view rank = IsDeadEntry(record) ? kDeadRank : "   ";
   std::copy(rank.begin(), rank.end(), row.begin() + 1);
   StoreFitted(FieldText(record.owner), Column<6, 14>(row));
   StoreFitted(FieldText(record.pilot), Column<21, 16>(row));
   StoreFitted(FieldText(record.knight), Column<38, 16>(row));
+}
+
+void FormatNumberColumnsInto(const PilotRecord& record, int16_t bounty, RankingRowText& row) {
   PutNumberColumns(record, bounty, row);
 }
 
 void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& record,
                                  RankingRowText& row) {
-  const int16_t bounty =
-      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
+  FormatRankingRowChangesInto(
+      before, record,
+      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e), row);
+}
+
+void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& record,
+                                 int16_t bounty, RankingRowText& row) {
   if (record.F != before.F) PutRightAligned(Column<55, 3>(row), record.F);
   if (record.W != before.W) PutRightAligned(Column<58, 3>(row), record.W);
   if (record.D != before.D) PutRightAligned(Column<61, 2>(row), record.D);

@@ -41,6 +41,16 @@ void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row);
 // pilot and knight: only the numbers that differ, and the bounty, are built anew.
 void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& record,
                                  RankingRowText& row);
+// The same two with the bounty given rather than evaluated (the value EvaluateBounty gives for
+// the record): nothing is printed or raised, so they are safe on another thread.
+void FormatRankingRowInto(const PilotRecord& record, int16_t bounty, RankingRowText& row);
+void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& record,
+                                 int16_t bounty, RankingRowText& row);
+// The row's two parts: bytes 1-54 (the rank, the names and their borders) and bytes 55-76 (the
+// numbers, their borders and the bounty).
+inline constexpr std::size_t kNumberColumnsStart = 54;
+void FormatNameColumnsInto(const PilotRecord& record, RankingRowText& row);
+void FormatNumberColumnsInto(const PilotRecord& record, int16_t bounty, RankingRowText& row);
 
 // Clears the screen and writes the list anew (atomically, through OpenReplacement), echoing every
 // line on the console. The date is the newest log date in automatic mode, else the system date.

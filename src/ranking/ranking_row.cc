@@ -6,6 +6,7 @@
 #include <span>
 
 #include "formula/bounty_formula.h"
+#include "services/failure.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 
@@ -88,13 +89,20 @@ void Parse79(std::string_view row, bool dead, PilotRecord& record) {
   record.G = RowNumber32(row, 69, 5);
 }
 
-// a and d from W and F (d = F - W wraps in 16 bits), then the bounty.
+// The columns of the row of the given layout.
+void ParseColumns(std::string_view row, RowLayout layout, bool dead, PilotRecord& record) {
+  if (layout == RowLayout::k79) {
+    Parse79(row, dead, record);
+  } else {
+    Parse76(row, dead, record);
+  }
+}
+
+// a and d from W and F (d = F - W wraps in 16 bits).
 void Derive(PilotRecord& record) {
   record.a = Compress(record.W);
   const auto difference = static_cast<uint16_t>(record.F - record.W);
   record.d = Compress(static_cast<int16_t>(difference));
-  record.bounty =
-      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
 }
 
 }  // namespace
@@ -125,13 +133,27 @@ RowLayout ClassifyRankingRow(std::string_view line) {
 
 PilotRecord ParseRankingRow(std::string_view row, RowLayout layout, bool dead) {
   PilotRecord record;
-  if (layout == RowLayout::k79) {
-    Parse79(row, dead, record);
-  } else {
-    Parse76(row, dead, record);
+  ParseColumns(row, layout, dead, record);
+  Derive(record);
+  record.bounty =
+      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
+  return record;
+}
+
+bool ParseRankingRowQuietly(std::string_view row, RowLayout layout, bool dead,
+                            const QuietBounty& bounty, PilotRecord& record) {
+  record = PilotRecord();
+  try {
+    ParseColumns(row, layout, dead, record);
+  } catch (const RunFailure&) {
+    return false;
   }
   Derive(record);
-  return record;
+  const std::optional<int16_t> value =
+      bounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
+  if (!value) return false;
+  record.bounty = *value;
+  return true;
 }
 
 }  // namespace torvik

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "formula/bounty_formula.h"
 #include "ranking/pilot_record.h"
 
 namespace torvik {
@@ -17,6 +18,10 @@ RowLayout ClassifyRankingRow(std::string_view line);
 // The record made of a row of the given layout (not tested again); a dead row gets a blank pilot.
 // Works out a, d and the bounty (EvaluateBounty).
 PilotRecord ParseRankingRow(std::string_view row, RowLayout layout, bool dead);
+// The same record, its bounty from `bounty`, with nothing printed or raised: false where
+// ParseRankingRow would raise a failure or stop the run. Safe on another thread.
+bool ParseRankingRowQuietly(std::string_view row, RowLayout layout, bool dead,
+                            const QuietBounty& bounty, PilotRecord& record);
 
 // Bytes start..start+count-1 of a row read with TextToNumber and converted with RoundToInt16 or
 // RoundToInt32, failures included. The usual column, blanks then digits, is read directly.
