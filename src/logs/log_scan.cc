@@ -1,8 +1,10 @@
 // Scanning the selected logs with a progress line per file, merging every ranking row.
 #include "logs/log_scan.h"
 
+#include <exception>
 #include <string_view>
 
+#include "logs/log_feed.h"
 #include "ranking/merge.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
@@ -71,35 +73,55 @@ void ShowFigure(int position_column, int32_t figure) {
   PrintText(RightAlignNumber(figure, kFigureColumns), kNoLineEnd);
 }
 
-// One log: every line read, the position field redrawn (and the keyboard polled) only when the
-// KB position grows, every ranking row merged. A head is printed whenever a new screen line has
-// begun (the first line, or after the merge has shown a replaced entry).
-void ScanLogFile(int i, int n, const std::string& name, const std::string& log_directory,
-                 RankingTable& table) {
-  OpenInput(log_directory + name, kLogChannel);
-  const int32_t size = FileLength(kLogChannel) / kBytesPerKB;
-  ProgressText progress{ProgressHead(i, n, name), ProgressTail(size), ""};
-  progress.whole = progress.head + progress.tail;
-  int32_t shown = 0;
+// The progress of one log as its lines go by.
+struct Progress {
+  ProgressText text;
+  int32_t shown = 0;        // the KB position shown
   int position_column = 0;  // 0 until the head has been printed
-  std::string spare;  // a line that does not stand whole in the reader's buffer
-  while (!AtEnd(kLogChannel)) {
-    const std::string_view line = ReadLineView(kLogChannel, spare);
-    const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
+
+  // One line ending at the KB position: a head is printed whenever a new screen line has begun
+  // (the first line, or after the merge has shown a replaced entry), and the position field is
+  // redrawn (and the keyboard polled) only when the position grows. False when the line changes
+  // nothing, as then the lines after it at the same position do not either.
+  bool Line(int32_t position) {
+    bool changed = false;
     if (position_column == 0 || CursorColumn() == 1) {
-      position_column = PrintProgressHead(progress);
+      position_column = PrintProgressHead(text);
+      changed = true;
     }
     if (shown < position) {
       if (PollKey() == kEscapeKey) EndRun();
       ShowFigure(position_column, position);
       shown = position;
+      changed = true;
     }
-    const RowLayout layout = ClassifyRankingRow(line);
-    if (layout != RowLayout::kNone) MergeLogRow(table, line, layout);
+    return changed;
+  }
+};
+
+// One log: every line read and every ranking row merged, in the order of the file.
+void ScanLogFile(int i, int n, const std::string& name, const std::string& log_directory,
+                 RankingTable& table, LogFeed& feed) {
+  OpenInput(log_directory + name, kLogChannel);
+  const int32_t size = FileLength(kLogChannel) / kBytesPerKB;
+  Progress progress{{ProgressHead(i, n, name), ProgressTail(size), ""}};
+  progress.text.whole = progress.text.head + progress.text.tail;
+  feed.Begin();
+  for (bool end = false; !end;) {
+    const FeedBatch& batch = feed.Next();
+    for (std::size_t j = 0; j < batch.event_count; ++j) {
+      const FeedEvent& event = batch.events[j];
+      for (int32_t line = 0; line < event.lines && progress.Line(event.position); ++line) {
+      }
+      if (event.row >= 0) MergePreparedRow(table, batch.rows[static_cast<std::size_t>(event.row)]);
+    }
+    if (batch.failure) std::rethrow_exception(batch.failure);
+    end = batch.end;
+    feed.Release();
   }
   // A log without a line still gets its whole progress line.
-  if (position_column == 0) position_column = PrintProgressHead(progress);
-  ShowFigure(position_column, size);
+  if (progress.position_column == 0) progress.position_column = PrintProgressHead(progress.text);
+  ShowFigure(progress.position_column, size);
   CloseFile(kLogChannel);
   PrintText("", kLineEnd);
 }
@@ -107,9 +129,11 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
 }  // namespace
 
 void ScanLogFiles(const std::vector<std::string>& names, const std::string& log_directory,
-                  RankingTable& table) {
+                  RankingTable& table, bool background) {
+  if (names.empty()) return;
+  LogFeed feed(background);
   const int n = static_cast<int>(names.size());
-  for (int i = 1; i <= n; ++i) ScanLogFile(i, n, names[i - 1], log_directory, table);
+  for (int i = 1; i <= n; ++i) ScanLogFile(i, n, names[i - 1], log_directory, table, feed);
 }
 
 }  // namespace torvik

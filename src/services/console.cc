@@ -91,6 +91,15 @@ class Console {
   }
 
   void PrintText(std::string_view text, bool line_end) {
+    // A whole row from column 1, as the merge shows entries, goes out in one step.
+    if (line_end && column_ == 1 && !text.empty() && text.size() <= kScreenColumns &&
+        !HasControlByte(text)) {
+      output_->PutRow(text, pending_);
+      row_ = std::min(row_ + 1, kScreenRows);
+      row_used_ = false;
+      AfterOutput();
+      return;
+    }
     for (size_t i = 0; i < text.size();) {
       if (column_ > kScreenColumns) NewRow();
       i = PrintRowPart(text, i);

@@ -151,6 +151,16 @@ class TranscriptOutput : public ConsoleOutput {
     length_ = 0;
   }
 
+  // Without conversion the row is the text, then what is left beyond it of the row built so far.
+  void PutRow(std::string_view shown, std::string& out) override {
+    if (encoder_) return ConsoleOutput::PutRow(shown, out);
+    const auto size = static_cast<int>(shown.size());
+    out.append(shown);
+    if (length_ > size) out.append(bytes_.data() + size, static_cast<size_t>(length_ - size));
+    out += '\n';
+    length_ = 0;
+  }
+
   void Clear(std::string& out) override {
     if (length_ > 0) NewRow(out);
   }
