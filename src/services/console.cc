@@ -42,7 +42,7 @@ class Console {
   // A console that is replaced, or left at the end of the process, still delivers what it has
   // built; only the row being built and the end sequences wait for FinishConsole.
   ~Console() {
-    if (!pending_.empty()) device_->Write(pending_);
+    if (!pending_.empty()) device_->Write(pending_.view());
   }
 
   void ClearScreen() {
@@ -131,7 +131,7 @@ class Console {
   std::string PendingEnd() const { return output_->EndBytes(row_used_); }
 
   void Flush() {
-    if (!pending_.empty()) device_->Write(pending_);
+    if (!pending_.empty()) device_->Write(pending_.view());
     pending_.clear();
     device_->Flush();
     last_flush_ = Clock::now();
@@ -140,7 +140,7 @@ class Console {
   // Signal-safe: only writes bytes that exist already.
   void WriteOnSignal(ConsoleOutput::Moment moment, bool with_pending) noexcept {
     if (with_pending && !pending_.empty()) {
-      device_->Write(pending_);
+      device_->Write(pending_.view());
       pending_.clear();  // no allocation: the buffer stays as it is
     }
     output_->WriteOnSignal(moment, row_used_, *device_);
@@ -250,7 +250,7 @@ class Console {
   std::unique_ptr<ConsoleDevice> device_;
   std::unique_ptr<ConsoleOutput> output_;
   const bool prompt_;     // the output's bytes are meant to reach the screen promptly
-  std::string pending_;  // bytes ready for the device
+  ConsoleBytes pending_;  // bytes ready for the device
   Clock::time_point last_flush_ = Clock::now();
   int row_ = 1;
   int column_ = 1;  // 81 when the cursor stands past the last column

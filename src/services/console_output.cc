@@ -12,25 +12,37 @@
 
 namespace torvik {
 
+void ConsoleBytes::Grow(std::size_t count) {
+  const std::size_t room = std::max({room_ * 2, size_ + count, std::size_t{4096}});
+  auto data = std::make_unique<char[]>(room);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  room_ = room;
+}
+
 namespace {
 
-// Appends whole characters, converted to UTF-8 when the console converts.
-void AppendShown(SjisToUtf8* encoder, std::string_view shown, std::string& out) {
+// Appends whole characters, converted to UTF-8 when the console converts (through `converted`,
+// whose room is kept from one text to the next).
+void AppendShown(SjisToUtf8* encoder, std::string_view shown, std::string& converted,
+                 ConsoleBytes& out) {
   if (encoder == nullptr) {
     out += shown;
   } else {
-    encoder->AppendText(shown, out);
+    converted.clear();
+    encoder->AppendText(shown, converted);
+    out += converted;
   }
 }
 
 bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
 
 // ESC [ number final, as the cursor moves are sent.
-void AppendNumberSequence(int number, char final, std::string& out) {
+void AppendNumberSequence(int number, char final, ConsoleBytes& out) {
   char digits[16];
   const auto result = std::to_chars(digits, digits + sizeof digits, number);
   out += "\x1b[";
-  out.append(digits, result.ptr);
+  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
   out += final;
 }
 
@@ -49,15 +61,15 @@ class TerminalOutput : public ConsoleOutput {
     suspend_on_signal_ = sequences;
   }
 
-  void PutText(int, std::string_view shown, std::string& out) override {
-    AppendShown(encoder_.get(), shown, out);
+  void PutText(int, std::string_view shown, ConsoleBytes& out) override {
+    AppendShown(encoder_.get(), shown, converted_, out);
   }
 
-  void NewRow(std::string& out) override { out += kTerminalLineEnd; }
+  void NewRow(ConsoleBytes& out) override { out += kTerminalLineEnd; }
 
-  void Clear(std::string& out) override { AppendEscape(kClearSequence, out); }
+  void Clear(ConsoleBytes& out) override { AppendEscape(kClearSequence, out); }
 
-  void Move(int from_row, int to_row, int column, std::string& out) override {
+  void Move(int from_row, int to_row, int column, ConsoleBytes& out) override {
     if (to_row == 1 && column == 1) {
       AppendEscape(kHomeSequence, out);
       return;
@@ -70,24 +82,24 @@ class TerminalOutput : public ConsoleOutput {
     sent_escape_ = true;
   }
 
-  void Colour(int colour, std::string& out) override {
+  void Colour(int colour, ConsoleBytes& out) override {
     if (!colour_enabled_) return;
     colour_shown_ = colour % 16;
     AppendEscape(kColourSequences[colour_shown_], out);
   }
 
-  void CursorVisibility(bool visible, std::string& out) override {
+  void CursorVisibility(bool visible, ConsoleBytes& out) override {
     cursor_hidden_ = !visible;
     AppendEscape(visible ? kShowCursorSequence : kHideCursorSequence, out);
   }
 
-  void Bell(std::string& out) override { out += '\x07'; }
+  void Bell(ConsoleBytes& out) override { out += '\x07'; }
 
   std::string EndBytes(bool row_used) const override {
     return std::string(end_on_signal_[EndIndex(row_used)]);
   }
 
-  void End(bool row_used, std::string& out) override {
+  void End(bool row_used, ConsoleBytes& out) override {
     out += EndBytes(row_used);
     sent_escape_ = false;
   }
@@ -110,7 +122,7 @@ class TerminalOutput : public ConsoleOutput {
   bool prompt() const override { return true; }
 
  private:
-  void AppendEscape(std::string_view sequence, std::string& out) {
+  void AppendEscape(std::string_view sequence, ConsoleBytes& out) {
     out += sequence;
     sent_escape_ = true;
   }
@@ -120,6 +132,7 @@ class TerminalOutput : public ConsoleOutput {
   }
 
   std::unique_ptr<SjisToUtf8> encoder_;
+  std::string converted_;
   bool colour_enabled_;
   bool sent_escape_ = false;
   int colour_shown_ = -1;  // the colour of the last colour sequence, -1 before any
@@ -133,7 +146,7 @@ class TranscriptOutput : public ConsoleOutput {
  public:
   explicit TranscriptOutput(const ConsoleSettings& settings) : encoder_(EncoderFor(settings)) {}
 
-  void PutText(int column, std::string_view shown, std::string&) override {
+  void PutText(int column, std::string_view shown, ConsoleBytes&) override {
     const int start = column - 1;
     const int size = static_cast<int>(shown.size());
     if (length_ < start) {
@@ -145,14 +158,14 @@ class TranscriptOutput : public ConsoleOutput {
     length_ = std::max(length_, start + size);
   }
 
-  void NewRow(std::string& out) override {
+  void NewRow(ConsoleBytes& out) override {
     AppendRow(out);
     out += '\n';
     length_ = 0;
   }
 
   // Without conversion the row is the text, then what is left beyond it of the row built so far.
-  void PutRow(std::string_view shown, std::string& out) override {
+  void PutRow(std::string_view shown, ConsoleBytes& out) override {
     if (encoder_) return ConsoleOutput::PutRow(shown, out);
     const auto size = static_cast<int>(shown.size());
     out.append(shown);
@@ -161,17 +174,17 @@ class TranscriptOutput : public ConsoleOutput {
     length_ = 0;
   }
 
-  void Clear(std::string& out) override {
+  void Clear(ConsoleBytes& out) override {
     if (length_ > 0) NewRow(out);
   }
 
-  void Move(int from_row, int to_row, int, std::string& out) override {
+  void Move(int from_row, int to_row, int, ConsoleBytes& out) override {
     if (from_row != to_row && length_ > 0) NewRow(out);
   }
 
-  void Colour(int, std::string&) override {}
-  void CursorVisibility(bool, std::string&) override {}
-  void Bell(std::string& out) override { out += '\x07'; }
+  void Colour(int, ConsoleBytes&) override {}
+  void CursorVisibility(bool, ConsoleBytes&) override {}
+  void Bell(ConsoleBytes& out) override { out += '\x07'; }
 
   std::string EndBytes(bool) const override {
     std::string bytes;
@@ -182,7 +195,7 @@ class TranscriptOutput : public ConsoleOutput {
     return bytes;
   }
 
-  void End(bool row_used, std::string& out) override {
+  void End(bool row_used, ConsoleBytes& out) override {
     out += EndBytes(row_used);
     length_ = 0;
   }
@@ -207,7 +220,8 @@ class TranscriptOutput : public ConsoleOutput {
   }
 
   // The row up to the furthest column written; without conversion its bytes as they stand.
-  void AppendRow(std::string& out) const {
+  template <class Out>
+  void AppendRow(Out& out) const {
     if (encoder_ == nullptr) {
       out.append(bytes_.data(), static_cast<size_t>(length_));
       return;

@@ -6,6 +6,8 @@
 #define TORVIK_SERVICES_CONSOLE_OUTPUT_H_
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +16,39 @@
 #include "services/sjis_to_utf8.h"
 
 namespace torvik {
+
+// The bytes built for the device. Appending is inline and the room is kept when the bytes are
+// cleared, so that a row costs a copy; clearing never allocates (the signal handlers rely on it).
+class ConsoleBytes {
+ public:
+  void append(const char* bytes, std::size_t count) {
+    if (count == 0) return;
+    if (count > room_ - size_) Grow(count);
+    std::memcpy(data_.get() + size_, bytes, count);
+    size_ += count;
+  }
+  void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
+  ConsoleBytes& operator+=(std::string_view bytes) {
+    append(bytes);
+    return *this;
+  }
+  ConsoleBytes& operator+=(char byte) {
+    if (size_ == room_) Grow(1);
+    data_[size_++] = byte;
+    return *this;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  std::string_view view() const { return std::string_view(data_.get(), size_); }
+
+ private:
+  void Grow(std::size_t count);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t room_ = 0;
+};
 
 // The foreground colour sequences of colours 0-15 (16-31 show as 0-15: blinking is not shown).
 inline constexpr std::array<std::string_view, 16> kColourSequences = {
@@ -36,25 +71,25 @@ class ConsoleOutput {
   // Characters printed from `column` of the current row on: whole characters by the lead-byte
   // rule (a lead byte and the byte after it; a lead byte at the end is a character of its own),
   // no control byte, all within column 80.
-  virtual void PutText(int column, std::string_view shown, std::string& out) = 0;
+  virtual void PutText(int column, std::string_view shown, ConsoleBytes& out) = 0;
   // The cursor goes to column 1 of the next row: a line end, a wrap or the pending move.
-  virtual void NewRow(std::string& out) = 0;
+  virtual void NewRow(ConsoleBytes& out) = 0;
   // PutText from column 1, then NewRow: a whole row printed with its line end.
-  virtual void PutRow(std::string_view shown, std::string& out) {
+  virtual void PutRow(std::string_view shown, ConsoleBytes& out) {
     PutText(1, shown, out);
     NewRow(out);
   }
-  virtual void Clear(std::string& out) = 0;
+  virtual void Clear(ConsoleBytes& out) = 0;
   // The cursor goes from row `from_row` to (`to_row`, `column`).
-  virtual void Move(int from_row, int to_row, int column, std::string& out) = 0;
-  virtual void Colour(int colour, std::string& out) = 0;
-  virtual void CursorVisibility(bool visible, std::string& out) = 0;
-  virtual void Bell(std::string& out) = 0;
+  virtual void Move(int from_row, int to_row, int column, ConsoleBytes& out) = 0;
+  virtual void Colour(int colour, ConsoleBytes& out) = 0;
+  virtual void CursorVisibility(bool visible, ConsoleBytes& out) = 0;
+  virtual void Bell(ConsoleBytes& out) = 0;
 
   // What the end of the run sends, given whether the current row holds anything, without
   // changing anything. End appends it and forgets what it has ended, so a second End adds nothing.
   virtual std::string EndBytes(bool row_used) const = 0;
-  virtual void End(bool row_used, std::string& out) = 0;
+  virtual void End(bool row_used, ConsoleBytes& out) = 0;
 
   // For the signal handlers: writes the bytes of that moment straight to the device, from bytes
   // built beforehand (no allocation).
