@@ -50,12 +50,15 @@ constexpr std::string_view kIncompleteMessage =
 constexpr std::string_view kVariables = "GWFDade";
 
 // One step of the walk that cannot stop on its own. An operator right after a push is one step
-// whose right operand is that value or number (the push cannot fail, so the walk is the same).
+// whose right operand is that value or number (the push cannot fail, so the walk is the same);
+// a value pushed and then worked with a number is one step too.
 enum class StepKind : unsigned char {
   kPushValue, kPushNumber, kClamp,
   kAdd, kSubtract, kMultiply, kDivide, kIntegerDivide,                 // both from the stack
   kAddValue, kSubtractValue, kMultiplyValue, kDivideValue, kIntegerDivideValue,
   kAddNumber, kSubtractNumber, kMultiplyNumber, kDivideNumber, kIntegerDivideNumber,
+  kPushValueAddNumber, kPushValueSubtractNumber, kPushValueMultiplyNumber,
+  kPushValueDivideNumber, kPushValueIntegerDivideNumber,
 };
 
 struct Step {
@@ -64,7 +67,12 @@ struct Step {
   double number = 0;  // a number: greater than 0
 };
 
-// Steps with each operator that follows a push folded into it.
+bool IsNumberOperand(StepKind kind) {
+  return kind >= StepKind::kAddNumber && kind <= StepKind::kIntegerDivideNumber;
+}
+
+// Steps with each operator that follows a push folded into it, then each value pushed and worked
+// with a number at once joined into one step.
 std::vector<Step> Folded(const std::vector<Step>& steps) {
   std::vector<Step> folded;
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -82,7 +90,22 @@ std::vector<Step> Folded(const std::vector<Step>& steps) {
     }
     folded.push_back(step);
   }
-  return folded;
+  // A value pushed, then an operator with a number.
+  std::vector<Step> joined;
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    const Step& step = folded[i];
+    if (step.kind == StepKind::kPushValue && i + 1 < folded.size() &&
+        IsNumberOperand(folded[i + 1].kind)) {
+      const int op = static_cast<int>(folded[i + 1].kind) - static_cast<int>(StepKind::kAddNumber);
+      joined.push_back(Step{
+          static_cast<StepKind>(static_cast<int>(StepKind::kPushValueAddNumber) + op), step.index,
+          folded[i + 1].number});
+      ++i;
+      continue;
+    }
+    joined.push_back(step);
+  }
+  return joined;
 }
 
 // Where the walk stops on its own after the steps, if it does.
@@ -291,6 +314,20 @@ int16_t Evaluate(const Program& program, const double (&values)[7]) {
     const double value = values[step.index];
     switch (step.kind) {
       case StepKind::kPushValue: *next++ = top; top = value; break;
+      case StepKind::kPushValueAddNumber: *next++ = top; top = Finite(value + step.number); break;
+      case StepKind::kPushValueSubtractNumber:
+        *next++ = top;
+        top = Finite(value - step.number);
+        break;
+      case StepKind::kPushValueMultiplyNumber:
+        *next++ = top;
+        top = Finite(value * step.number);
+        break;
+      case StepKind::kPushValueDivideNumber: *next++ = top; top = Divided(value, step.number); break;
+      case StepKind::kPushValueIntegerDivideNumber:
+        *next++ = top;
+        top = IntegerQuotient(value, step.number);
+        break;
       case StepKind::kPushNumber: *next++ = top; top = step.number; break;
       case StepKind::kClamp:
         if (top < 0) top = 0;
