@@ -1,7 +1,9 @@
-// The lines of the open log, read and made ready for the scan ahead of it.
+// The lines of the logs, read and made ready for the scan ahead of it.
 #include "logs/log_feed.h"
 
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "ranking/ranking_row.h"
 #include "services/files.h"
@@ -12,9 +14,50 @@ namespace {
 
 constexpr int32_t kBytesPerKB = 1024;
 
+// A hash of the two keys, eight bytes at a time (the fields are 14 and 16 bytes long).
+uint64_t KeysHash(const PreparedLogRow& prepared) {
+  uint64_t hash = 0;
+  const auto mix = [&hash](const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+  };
+  mix(prepared.owner.data());
+  mix(prepared.owner.data() + prepared.owner.size() - 8);
+  mix(prepared.pilot.data());
+  mix(prepared.pilot.data() + 8);
+  return hash ^ (hash >> 29);
+}
+
+// The bytes of the F and G columns, the columns the merge compares, as one word.
+uint64_t NumbersWord(const PreparedLogRow& prepared) {
+  const bool wide = prepared.layout == RowLayout::k79;
+  const std::size_t f = wide ? 60 : 54;  // F: bytes 61-62 or 55-57
+  const std::size_t g = wide ? 68 : 65;  // G: bytes 69-73 or 66-70
+  uint64_t word = 0;
+  std::memcpy(&word, prepared.bytes.data() + f, wide ? 2 : 3);
+  uint64_t g_bytes = 0;
+  std::memcpy(&g_bytes, prepared.bytes.data() + g, 5);
+  return word | g_bytes << 24;
+}
+
 }  // namespace
 
-LogFeed::LogFeed(bool background) : slots_(std::make_unique<std::array<FeedBatch, kSlots>>()) {
+// Whether the row shows the same F and G as the row last seen with its keys, and so is most likely
+// not newer than its entry (a dead row always is). Such rows are left to the merge unparsed; any
+// of them the merge does take is parsed there.
+bool LogFeed::LikelyRepeat(const PreparedLogRow& prepared) {
+  if (prepared.dead) return false;
+  const uint64_t keys = KeysHash(prepared);
+  const uint64_t numbers = NumbersWord(prepared);
+  SeenRow& seen = recent_[keys & (kRecentRows - 1)];
+  const bool repeat = seen.keys == keys && seen.numbers == numbers;
+  seen = SeenRow{keys, numbers};
+  return repeat;
+}
+
+LogFeed::LogFeed(std::vector<std::string> paths, bool background)
+    : paths_(std::move(paths)), slots_(std::make_unique<std::array<FeedBatch, kSlots>>()) {
   if (!background) return;
   bounty_.emplace();
   background_ = thread_.Start([this] { Work(); });
@@ -27,15 +70,6 @@ LogFeed::~LogFeed() {
   }
   to_thread_.notify_all();
   thread_.Join();
-}
-
-void LogFeed::Begin() {
-  if (!background_) return;
-  {
-    std::lock_guard lock(mutex_);
-    ++begun_;
-  }
-  to_thread_.notify_one();
 }
 
 const FeedBatch& LogFeed::Next() {
@@ -58,16 +92,41 @@ void LogFeed::Release() {
   to_thread_.notify_one();
 }
 
-// Reads lines into the batch until it is full or the log ends; a failure ends the batch, and the
-// log, where it happened. A run of lines that are not rows and end in the same KB is one event.
+// The next batch: the opening of the next log, then its lines.
 void LogFeed::Fill(FeedBatch& batch, const QuietBounty* bounty) {
+  batch.opens = false;
+  batch.opened = false;
   batch.event_count = 0;
   batch.row_count = 0;
   batch.end = false;
   batch.failure = nullptr;
+  if (!open_) {
+    batch.opens = true;
+    try {
+      OpenInput(paths_[log_], kLogChannel);
+      open_ = true;
+      batch.length = FileLength(kLogChannel);
+    } catch (...) {
+      batch.failure = std::current_exception();
+      batch.end = true;
+      failed_ = true;
+      return;
+    }
+    batch.opened = true;
+  }
+  FillLines(batch, bounty);
+}
+
+// Reads lines into the batch until it is full or the log ends (and is closed); a failure ends
+// the batch, and the reading, where it happened. A run of lines that are not rows and end in the
+// same KB is one event.
+void LogFeed::FillLines(FeedBatch& batch, const QuietBounty* bounty) {
   try {
     while (batch.event_count < FeedBatch::kEvents && batch.row_count < FeedBatch::kRows) {
       if (AtEnd(kLogChannel)) {
+        CloseFile(kLogChannel);
+        open_ = false;
+        ++log_;
         batch.end = true;
         return;
       }
@@ -85,42 +144,36 @@ void LogFeed::Fill(FeedBatch& batch, const QuietBounty* bounty) {
         batch.events[batch.event_count++] = FeedEvent{position, 1, -1};
         continue;
       }
-      PrepareLogRow(line, layout, bounty, batch.rows[batch.row_count]);
+      PreparedLogRow& prepared = batch.rows[batch.row_count];
+      PrepareLogRow(line, layout, prepared);
+      if (bounty != nullptr && !LikelyRepeat(prepared)) ParsePreparedRow(*bounty, prepared);
       batch.events[batch.event_count++] =
           FeedEvent{position, 1, static_cast<int32_t>(batch.row_count++)};
     }
   } catch (...) {
     batch.failure = std::current_exception();
     batch.end = true;
+    failed_ = true;
   }
 }
 
-// The thread: each log begun is read into free slots up to its end, or until the feed ends.
+// The thread: every log read into free slots, until a failure, the last log's end or the end of
+// the feed.
 void LogFeed::Work() {
-  uint64_t done = 0;  // logs read
-  for (;;) {
+  while (!failed_ && log_ < paths_.size()) {
+    FeedBatch* batch = nullptr;
     {
       std::unique_lock lock(mutex_);
-      to_thread_.wait(lock, [&] { return stopping_ || begun_ > done; });
+      to_thread_.wait(lock, [this] { return stopping_ || filled_ - released_ < kSlots; });
       if (stopping_) return;
-      ++done;
+      batch = &(*slots_)[filled_ % kSlots];
     }
-    for (bool end = false; !end;) {
-      FeedBatch* batch = nullptr;
-      {
-        std::unique_lock lock(mutex_);
-        to_thread_.wait(lock, [this] { return stopping_ || filled_ - released_ < kSlots; });
-        if (stopping_) return;
-        batch = &(*slots_)[filled_ % kSlots];
-      }
-      Fill(*batch, &*bounty_);
-      end = batch->end;
-      {
-        std::lock_guard lock(mutex_);
-        ++filled_;
-      }
-      to_scan_.notify_one();
+    Fill(*batch, &*bounty_);
+    {
+      std::lock_guard lock(mutex_);
+      ++filled_;
     }
+    to_scan_.notify_one();
   }
 }
 

@@ -1,4 +1,4 @@
-// The lines of the open log, read and made ready for the scan ahead of it.
+// The lines of the logs, read and made ready for the scan ahead of it.
 #ifndef TORVIK_LOGS_LOG_FEED_H_
 #define TORVIK_LOGS_LOG_FEED_H_
 
@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formula/bounty_formula.h"
 #include "ranking/merge.h"
@@ -25,11 +26,16 @@ struct FeedEvent {
   int32_t row = -1;      // for a ranking row (a run of one), its index in the batch's rows
 };
 
-// The lines of the log in order, a batch at a time. A batch that ends the log has `end` set; when
-// reading failed, `failure` holds the failure, which belongs right after the batch's lines.
+// The lines of a log in order, a batch at a time. The first batch of each log `opens` it, with its
+// FileLength, or, when it did not open, with the failure alone. A batch that ends the log has
+// `end` set (the log is closed by then); when reading failed, `failure` holds the failure, which
+// belongs right after the batch's lines, and nothing more is read.
 struct FeedBatch {
   static constexpr std::size_t kEvents = 512;
   static constexpr std::size_t kRows = 256;
+  bool opens = false;
+  bool opened = false;
+  int32_t length = 0;
   std::array<FeedEvent, kEvents> events;
   std::size_t event_count = 0;
   std::array<PreparedLogRow, kRows> rows;
@@ -38,33 +44,45 @@ struct FeedBatch {
   std::exception_ptr failure;
 };
 
-// Reads the log open on kLogChannel. With a background thread, the lines are read, and the rows
-// parsed and shown rows built, on that thread while the scan merges those before them; the
-// channel is read by nobody else from Begin until the batch with `end` has been taken. Without one
-// (or when the system gives none), each batch is read when it is asked for, with the rows' keys
-// made ready only. Either way the lines, their positions and any failure come in the order of the
-// file. Ending the feed stops its thread.
+// Reads the logs (paths as OpenInput takes them) one after the other on kLogChannel, which nobody
+// else uses while the feed lasts. With a background thread, the logs are opened and read, and the
+// rows parsed, on that thread while the scan merges the rows before them. Without one (or when
+// the system gives none), each batch is read when it is asked for, with the rows' keys made ready
+// only. Either way the lines, their positions and any failure come in the order of the logs.
+// Ending the feed stops its thread; a log it leaves open is closed with every other file.
 class LogFeed {
  public:
-  explicit LogFeed(bool background);
+  LogFeed(std::vector<std::string> paths, bool background);
   LogFeed(const LogFeed&) = delete;
   LogFeed& operator=(const LogFeed&) = delete;
   ~LogFeed();
 
-  // The log is open on kLogChannel: reading starts.
-  void Begin();
-  // The next batch of the log; it stays valid until Release.
+  // The next batch of the logs, in order; it stays valid until Release. Not called again after a
+  // batch with a failure, nor after the last log's end.
   const FeedBatch& Next();
   void Release();
 
  private:
   static constexpr std::size_t kSlots = 8;
+  static constexpr std::size_t kRecentRows = 4096;
 
   void Fill(FeedBatch& batch, const QuietBounty* bounty);
+  void FillLines(FeedBatch& batch, const QuietBounty* bounty);
+  bool LikelyRepeat(const PreparedLogRow& prepared);
   void Work();
 
+  // The reading, on the thread (or in Next without one).
+  std::vector<std::string> paths_;
+  std::size_t log_ = 0;   // the log being read, or next to be opened
+  bool open_ = false;     // whether log_ is open
+  bool failed_ = false;   // a failure was met: nothing more is read
+  std::string spare_;     // a line that does not stand whole in the reader's buffer
+  struct SeenRow {
+    uint64_t keys = 0;
+    uint64_t numbers = 0;
+  };
+  std::vector<SeenRow> recent_ = std::vector<SeenRow>(kRecentRows);  // by keys: the last row seen
   std::unique_ptr<std::array<FeedBatch, kSlots>> slots_;
-  std::string spare_;  // a line that does not stand whole in the reader's buffer
   bool background_ = false;
 
   // Shared with the thread, under mutex_.
@@ -73,7 +91,6 @@ class LogFeed {
   std::condition_variable to_scan_;
   uint64_t filled_ = 0;    // batches published
   uint64_t released_ = 0;  // batches taken and released
-  uint64_t begun_ = 0;     // logs begun
   bool stopping_ = false;
 
   std::optional<QuietBounty> bounty_;

@@ -3,13 +3,13 @@
 
 #include <exception>
 #include <string_view>
+#include <utility>
 
 #include "logs/log_feed.h"
 #include "ranking/merge.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
 #include "services/failure.h"
-#include "services/files.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 
@@ -100,29 +100,30 @@ struct Progress {
 };
 
 // One log: every line read and every ranking row merged, in the order of the file.
-void ScanLogFile(int i, int n, const std::string& name, const std::string& log_directory,
-                 RankingTable& table, LogFeed& feed) {
-  OpenInput(log_directory + name, kLogChannel);
-  const int32_t size = FileLength(kLogChannel) / kBytesPerKB;
+void ScanLogFile(int i, int n, const std::string& name, RankingTable& table, LogFeed& feed) {
+  const FeedBatch* batch = &feed.Next();
+  if (!batch->opened) std::rethrow_exception(batch->failure);
+  const int32_t size = batch->length / kBytesPerKB;
   Progress progress{{ProgressHead(i, n, name), ProgressTail(size), ""}};
   progress.text.whole = progress.text.head + progress.text.tail;
-  feed.Begin();
-  for (bool end = false; !end;) {
-    const FeedBatch& batch = feed.Next();
-    for (std::size_t j = 0; j < batch.event_count; ++j) {
-      const FeedEvent& event = batch.events[j];
+  for (;;) {
+    for (std::size_t j = 0; j < batch->event_count; ++j) {
+      const FeedEvent& event = batch->events[j];
       for (int32_t line = 0; line < event.lines && progress.Line(event.position); ++line) {
       }
-      if (event.row >= 0) MergePreparedRow(table, batch.rows[static_cast<std::size_t>(event.row)]);
+      if (event.row >= 0) {
+        MergePreparedRow(table, batch->rows[static_cast<std::size_t>(event.row)]);
+      }
     }
-    if (batch.failure) std::rethrow_exception(batch.failure);
-    end = batch.end;
+    if (batch->failure) std::rethrow_exception(batch->failure);
+    const bool end = batch->end;
     feed.Release();
+    if (end) break;
+    batch = &feed.Next();
   }
   // A log without a line still gets its whole progress line.
   if (progress.position_column == 0) progress.position_column = PrintProgressHead(progress.text);
   ShowFigure(progress.position_column, size);
-  CloseFile(kLogChannel);
   PrintText("", kLineEnd);
 }
 
@@ -131,9 +132,11 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
 void ScanLogFiles(const std::vector<std::string>& names, const std::string& log_directory,
                   RankingTable& table, bool background) {
   if (names.empty()) return;
-  LogFeed feed(background);
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(log_directory + name);
+  LogFeed feed(std::move(paths), background);
   const int n = static_cast<int>(names.size());
-  for (int i = 1; i <= n; ++i) ScanLogFile(i, n, names[i - 1], log_directory, table, feed);
+  for (int i = 1; i <= n; ++i) ScanLogFile(i, n, names[i - 1], table, feed);
 }
 
 }  // namespace torvik

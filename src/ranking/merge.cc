@@ -1,10 +1,10 @@
 // Merging one ranking row from a log into the table.
 #include "ranking/merge.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -71,10 +71,9 @@ ShownRow& KeptRow(int k) {
   return rows[static_cast<std::size_t>(k)];
 }
 
-// The row of entry k's record. `numbers`, when given, holds the record's number columns as shown
-// under the formula.
+// The row of entry k's record; `bounty`, when given, is the record's bounty under the formula.
 std::string_view ShownRowOf(const PilotRecord& record, int k,
-                            const RankingRowText* numbers = nullptr) {
+                            std::optional<int16_t> bounty = std::nullopt) {
   ShownRow& shown = KeptRow(k);
   const uint64_t formula = BountyFormulaGeneration();
   const bool same_formula = shown.held && shown.formula == formula;
@@ -86,14 +85,13 @@ std::string_view ShownRowOf(const PilotRecord& record, int k,
                           SameField(shown.record.pilot, record.pilot) &&
                           SameField(shown.record.knight, record.knight);
   shown.held = false;  // until the row is whole
-  if (numbers != nullptr) {
-    if (!same_names) FormatNameColumnsInto(record, shown.text);
-    std::copy(numbers->begin() + kNumberColumnsStart, numbers->end(),
-              shown.text.begin() + kNumberColumnsStart);
-  } else if (same_names) {
-    FormatRankingRowChangesInto(shown.record, record, shown.text);
+  if (!bounty) {
+    bounty = EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
+  }
+  if (same_names) {
+    FormatRankingRowChangesInto(shown.record, record, *bounty, shown.text);
   } else {
-    FormatRankingRowInto(record, shown.text);
+    FormatRankingRowInto(record, *bounty, shown.text);
   }
   shown.record = record;
   shown.formula = formula;
@@ -107,7 +105,7 @@ void ReplaceShown(RankingTable& table, int k, const PreparedLogRow& prepared, bo
   PrintText(ShownRowOf(table.Entry(k), k), kLineEnd);
   if (ready) {
     table.Replace(k, prepared.record);
-    PrintText(ShownRowOf(table.Entry(k), k, &prepared.numbers), kLineEnd);
+    PrintText(ShownRowOf(table.Entry(k), k, prepared.record.bounty), kLineEnd);
     return;
   }
   table.Replace(k, ParseRankingRow(prepared.row(), prepared.layout, prepared.dead));
@@ -116,21 +114,25 @@ void ReplaceShown(RankingTable& table, int k, const PreparedLogRow& prepared, bo
 
 }  // namespace
 
-void PrepareLogRow(std::string_view row, RowLayout layout, const QuietBounty* bounty,
-                   PreparedLogRow& prepared) {
+void PrepareLogRow(std::string_view row, RowLayout layout, PreparedLogRow& prepared) {
   prepared.layout = layout;
   prepared.size = static_cast<uint8_t>(row.size());
   std::memcpy(prepared.bytes.data(), row.data(), row.size());
   KeysOf(row, layout, prepared);
   prepared.parsed = false;
-  if (bounty == nullptr) return;
+}
+
+void ParsePreparedRow(const QuietBounty& bounty, PreparedLogRow& prepared) {
+  prepared.parsed = false;
   try {
-    if (!ParseRankingRowQuietly(row, layout, prepared.dead, *bounty, prepared.record)) return;
+    if (!ParseRankingRowQuietly(prepared.row(), prepared.layout, prepared.dead, bounty,
+                                prepared.record)) {
+      return;
+    }
   } catch (...) {
     return;  // the merge parses the row itself, and meets whatever this was in its place
   }
-  FormatNumberColumnsInto(prepared.record, prepared.record.bounty, prepared.numbers);
-  prepared.formula = bounty->generation();
+  prepared.formula = bounty.generation();
   prepared.parsed = true;
 }
 
@@ -153,7 +155,7 @@ void MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared) {
 
 void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout) {
   PreparedLogRow prepared;
-  PrepareLogRow(row, layout, nullptr, prepared);
+  PrepareLogRow(row, layout, prepared);
   MergePreparedRow(table, prepared);
 }
 

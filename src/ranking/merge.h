@@ -8,7 +8,6 @@
 
 #include "formula/bounty_formula.h"
 #include "ranking/pilot_record.h"
-#include "ranking/ranking_list.h"
 #include "ranking/ranking_row.h"
 #include "ranking/ranking_table.h"
 
@@ -20,8 +19,7 @@ namespace torvik {
 void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout);
 
 // A ranking row made ready for the merge ahead of it, perhaps on another thread: its bytes and
-// keys, and, where the row parses without a failure or a stop, its record and the number columns
-// of its shown row. The merge
+// keys, and, where the row parses without a failure or a stop, its record. The merge
 // does the rest, and whatever was not made ready, in its own order, as MergeLogRow does.
 struct PreparedLogRow {
   RowLayout layout = RowLayout::kNone;
@@ -31,20 +29,21 @@ struct PreparedLogRow {
   std::array<char, 16> pilot;
   bool dead = false;
   bool by_owner = false;  // the pilot key is blank
-  bool parsed = false;    // record and numbers hold the row's record and shown numbers
-  uint64_t formula = 0;   // the formula generation they were made under
+  bool parsed = false;    // record holds the row's record
+  uint64_t formula = 0;   // the formula generation it was made under
   PilotRecord record;
-  RankingRowText numbers;  // bytes from kNumberColumnsStart on
 
   std::string_view row() const { return std::string_view(bytes.data(), size); }
 };
 
-// Makes the row (of the given layout) ready: its keys always; its record and shown numbers too
-// when `bounty` is given. Prints and raises nothing, so it is safe on another thread.
-void PrepareLogRow(std::string_view row, RowLayout layout, const QuietBounty* bounty,
-                   PreparedLogRow& prepared);
-// MergeLogRow for a prepared row; the record and numbers are used only when made under the
-// formula as it stands.
+// Makes the row (of the given layout) ready for the merge: its bytes and keys.
+void PrepareLogRow(std::string_view row, RowLayout layout, PreparedLogRow& prepared);
+// Makes its record ready too, with `bounty`; left unparsed where the row does
+// not parse without a failure or a stop. Both print and raise nothing, so they are safe on
+// another thread.
+void ParsePreparedRow(const QuietBounty& bounty, PreparedLogRow& prepared);
+// MergeLogRow for a prepared row; the record is used only when made under the formula as it
+// stands.
 void MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared);
 
 }  // namespace torvik

@@ -201,20 +201,12 @@ void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row) {
 }
 
 void FormatRankingRowInto(const PilotRecord& record, int16_t bounty, RankingRowText& row) {
-  FormatNameColumnsInto(record, row);
-  FormatNumberColumnsInto(record, bounty, row);
-}
-
-void FormatNameColumnsInto(const PilotRecord& record, RankingRowText& row) {
   for (int border : {1, 5, 20, 37, 54}) row[border - 1] = '|';
   const std::string_view rank = IsDeadEntry(record) ? kDeadRank : "   ";
   std::copy(rank.begin(), rank.end(), row.begin() + 1);
   StoreFitted(FieldText(record.owner), Column<6, 14>(row));
   StoreFitted(FieldText(record.pilot), Column<21, 16>(row));
   StoreFitted(FieldText(record.knight), Column<38, 16>(row));
-}
-
-void FormatNumberColumnsInto(const PilotRecord& record, int16_t bounty, RankingRowText& row) {
   PutNumberColumns(record, bounty, row);
 }
 

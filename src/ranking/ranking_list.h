@@ -46,11 +46,6 @@ void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& r
 void FormatRankingRowInto(const PilotRecord& record, int16_t bounty, RankingRowText& row);
 void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& record,
                                  int16_t bounty, RankingRowText& row);
-// The row's two parts: bytes 1-54 (the rank, the names and their borders) and bytes 55-76 (the
-// numbers, their borders and the bounty).
-inline constexpr std::size_t kNumberColumnsStart = 54;
-void FormatNameColumnsInto(const PilotRecord& record, RankingRowText& row);
-void FormatNumberColumnsInto(const PilotRecord& record, int16_t bounty, RankingRowText& row);
 
 // Clears the screen and writes the list anew (atomically, through OpenReplacement), echoing every
 // line on the console. The date is the newest log date in automatic mode, else the system date.
