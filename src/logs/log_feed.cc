@@ -123,15 +123,16 @@ void LogFeed::Fill(FeedBatch& batch, const QuietBounty* bounty) {
 void LogFeed::FillLines(FeedBatch& batch, const QuietBounty* bounty) {
   try {
     while (batch.event_count < FeedBatch::kEvents && batch.row_count < FeedBatch::kRows) {
-      if (AtEnd(kLogChannel)) {
+      std::string_view line;
+      int32_t read_position = 0;
+      if (!NextLineView(kLogChannel, spare_, line, read_position)) {
         CloseFile(kLogChannel);
         open_ = false;
         ++log_;
         batch.end = true;
         return;
       }
-      const std::string_view line = ReadLineView(kLogChannel, spare_);
-      const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
+      const int32_t position = read_position / kBytesPerKB;
       const RowLayout layout = ClassifyRankingRow(line);
       if (layout == RowLayout::kNone) {
         if (batch.event_count > 0) {

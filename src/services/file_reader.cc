@@ -1,4 +1,4 @@
-// The buffered reader: lines are scanned span by span, fields byte by byte.
+// The buffered reader: lines are found through the stop bytes of each block, fields byte by byte.
 #include "services/file_reader.h"
 
 #include <utility>
@@ -28,72 +28,44 @@ constexpr int kLf = '\n';
 
 bool NothingLeft(int byte) { return byte == kPhysicalEnd || byte == kEndMark; }
 
-bool IsLineByte(unsigned char byte) {
-  return byte == kCr || byte == kLf || byte == '\0' || byte == kEndMark;
-}
-
-// The search byte by byte from offset i: the tail of the block search, or all of it where there
-// are no vector instructions.
-std::size_t FindLineByteFrom(const char* bytes, std::size_t i, std::size_t size) {
-  for (; i < size; ++i) {
-    if (IsLineByte(static_cast<unsigned char>(bytes[i]))) return i;
-  }
-  return size;
-}
-
+// The marks of the bytes up to 0x1A, 64 bytes to a word, for the whole 64-byte groups of the
+// bytes; gives how many bytes were marked.
 #if defined(__SSE2__)
-// The bit mask of the stop bytes among the 16 bytes at `bytes`.
-unsigned StopBytesIn(const char* bytes) {
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i cr = _mm_cmpeq_epi8(block, _mm_set1_epi8(kCr));
-  const __m128i lf = _mm_cmpeq_epi8(block, _mm_set1_epi8(kLf));
-  const __m128i nul = _mm_cmpeq_epi8(block, _mm_setzero_si128());
-  const __m128i mark = _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndMark));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(cr, lf),
-                                                              _mm_or_si128(nul, mark))));
-}
-
-// The bit mask of the bytes at most 0x1A, the highest stop byte, among the 16 bytes at `bytes`:
-// a cheap first look.
 unsigned LowBytesIn(const char* bytes) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(kEndMark)), block);
   return static_cast<unsigned>(_mm_movemask_epi8(low));
 }
+
+std::size_t MarkLowBytes(const char* bytes, std::size_t size, uint64_t* words) {
+  std::size_t i = 0;
+  for (; i + 64 <= size; i += 64) {
+    words[i / 64] = uint64_t{LowBytesIn(bytes + i)} | uint64_t{LowBytesIn(bytes + i + 16)} << 16 |
+                    uint64_t{LowBytesIn(bytes + i + 32)} << 32 |
+                    uint64_t{LowBytesIn(bytes + i + 48)} << 48;
+  }
+  return i;
+}
+#else
+std::size_t MarkLowBytes(const char*, std::size_t, uint64_t*) { return 0; }
 #endif
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TORVIK_AVX2_SEARCH 1
-// The AVX2 search: 32 bytes at a time looked at for bytes up to 0x1A, the first of them usually
-// being the stop byte; else the 32 bytes are compared with the four stop bytes. True with `at` on
-// the stop byte when one is found; else `at` is where the last bytes, fewer than 32, begin.
-__attribute__((target("avx2"))) bool FindLineByteAvx2(const char* bytes, std::size_t size,
-                                                      std::size_t& at) {
+#define TORVIK_AVX2_MARKS 1
+__attribute__((target("avx2"))) unsigned LowBytesInAvx2(const char* bytes) {
+  const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(kEndMark)), block);
+  return static_cast<unsigned>(_mm256_movemask_epi8(low));
+}
+
+__attribute__((target("avx2"))) std::size_t MarkLowBytesAvx2(const char* bytes, std::size_t size,
+                                                             uint64_t* words) {
   std::size_t i = 0;
-  for (; i + 32 <= size; i += 32) {
-    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-    const __m256i low =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(kEndMark)), block);
-    const auto low_mask = static_cast<unsigned>(_mm256_movemask_epi8(low));
-    if (low_mask == 0) continue;
-    const std::size_t first = i + static_cast<std::size_t>(__builtin_ctz(low_mask));
-    if (IsLineByte(static_cast<unsigned char>(bytes[first]))) {
-      at = first;
-      return true;
-    }
-    const __m256i stops = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(kCr)),
-                        _mm256_cmpeq_epi8(block, _mm256_set1_epi8(kLf))),
-        _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_setzero_si256()),
-                        _mm256_cmpeq_epi8(block, _mm256_set1_epi8(kEndMark))));
-    const auto stop_mask = static_cast<unsigned>(_mm256_movemask_epi8(stops));
-    if (stop_mask != 0) {
-      at = i + static_cast<std::size_t>(__builtin_ctz(stop_mask));
-      return true;
-    }
+  for (; i + 64 <= size; i += 64) {
+    words[i / 64] = uint64_t{LowBytesInAvx2(bytes + i)} |
+                    uint64_t{LowBytesInAvx2(bytes + i + 32)} << 32;
   }
-  at = i;
-  return false;
+  return i;
 }
 
 // Whether the processor has AVX2, asked once.
@@ -105,35 +77,34 @@ bool HasAvx2() {
 
 }  // namespace
 
-// With AVX2, 32 bytes at a time. Else 32 bytes at a time are first looked at for bytes up to
-// 0x1A; the first of them is usually the stop byte, else the 32 bytes are compared with the four
-// stop bytes. Then 16 at a time, and the last bytes, fewer than 16, one by one.
-std::size_t FindLineByte(const char* bytes, std::size_t size) {
+LineByteIndex::LineByteIndex(std::size_t capacity)
+    : words_(std::make_unique<uint64_t[]>(capacity / 64 + 1)) {}
+
+void LineByteIndex::Build(const char* bytes, std::size_t size) {
+  bytes_ = bytes;
+  size_ = size;
+  word_count_ = (size + 63) / 64;
   std::size_t i = 0;
-#if defined(TORVIK_AVX2_SEARCH)
-  if (HasAvx2() && FindLineByteAvx2(bytes, size, i)) return i;
+#if defined(TORVIK_AVX2_MARKS)
+  i = HasAvx2() ? MarkLowBytesAvx2(bytes, size, words_.get()) : MarkLowBytes(bytes, size, words_.get());
+#else
+  i = MarkLowBytes(bytes, size, words_.get());
 #endif
-#if defined(__SSE2__)
-  for (; i + 32 <= size; i += 32) {
-    const unsigned low = LowBytesIn(bytes + i) | LowBytesIn(bytes + i + 16) << 16;
-    if (low == 0) continue;
-    const std::size_t first = i + static_cast<std::size_t>(__builtin_ctz(low));
-    if (IsLineByte(static_cast<unsigned char>(bytes[first]))) return first;
-    const unsigned stops = StopBytesIn(bytes + i) | StopBytesIn(bytes + i + 16) << 16;
-    if (stops != 0) return i + static_cast<std::size_t>(__builtin_ctz(stops));
+  // Whole words are marked; the bytes after them one by one, into a word of their own.
+  for (; i < size; i += 64) {
+    uint64_t word = 0;
+    for (std::size_t j = i; j < size && j < i + 64; ++j) {
+      if (static_cast<unsigned char>(bytes[j]) <= kEndMark) word |= uint64_t{1} << (j - i);
+    }
+    words_[i / 64] = word;
   }
-  for (; i + 16 <= size; i += 16) {
-    const unsigned stops = StopBytesIn(bytes + i);
-    if (stops != 0) return i + static_cast<std::size_t>(__builtin_ctz(stops));
-  }
-#endif
-  return FindLineByteFrom(bytes, i, size);
 }
 
 FileReader::FileReader(int fd, std::string name)
     : fd_(fd),
       name_(std::move(name)),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)),
+      stops_(kBlockSize) {}
 
 bool FileReader::AtEndOfBuffer() { return NothingLeft(Peek("AtEnd")); }
 
@@ -147,6 +118,7 @@ bool FileReader::Fill(const char* operation) {
   if (physical_end_) return false;
   buffer_offset_ += static_cast<int64_t>(end_);
   begin_ = end_ = 0;
+  stops_.Build(buffer_.get(), 0);
   const int64_t count = CurrentDisk()->Read(fd_, buffer_.get(), kBlockSize);
   if (count < 0) FailWithError(static_cast<int>(-count), operation, name_);
   if (count == 0) {
@@ -154,6 +126,7 @@ bool FileReader::Fill(const char* operation) {
     return false;
   }
   end_ = static_cast<std::size_t>(count);
+  stops_.Build(buffer_.get(), end_);
   return true;
 }
 
@@ -174,7 +147,7 @@ void FileReader::Append(std::string& text, const char* bytes, std::size_t size,
 bool FileReader::ViewBufferedLine(std::string_view& line) {
   const char* bytes = buffer_.get() + begin_;
   const std::size_t size = end_ - begin_;
-  const std::size_t span = FindLineByte(bytes, size);
+  const std::size_t span = stops_.Next(begin_) - begin_;
   if (span + 1 >= size || bytes[span] != kCr || span > static_cast<std::size_t>(kMaxTextLength)) {
     return false;
   }
@@ -207,7 +180,7 @@ void FileReader::ReadLineInto(std::string& line) {
   bool after_lf = false;  // the byte before was an LF (a NUL in between breaks the pair)
   while (Peek(kOperation) != kPhysicalEnd) {
     const char* bytes = buffer_.get() + begin_;
-    const std::size_t span = FindLineByte(bytes, end_ - begin_);
+    const std::size_t span = stops_.Next(begin_) - begin_;
     if (span > 0) {
       Append(line, bytes, span, kOperation);
       begin_ += span;
@@ -343,6 +316,7 @@ void FileReader::SeekTo(int64_t offset) {
   if (sought != 0) FailWithError(-sought, "SetReadPosition", name_);
   buffer_offset_ = offset;
   begin_ = end_ = 0;
+  stops_.Build(buffer_.get(), 0);
   physical_end_ = false;
 }
 

@@ -15,9 +15,38 @@
 
 namespace torvik {
 
-// The offset of the first CR, LF, NUL or end mark 0x1A in the bytes, or `size` when there is
-// none: where a line being read must stop and look at the byte. One pass over the bytes.
-std::size_t FindLineByte(const char* bytes, std::size_t size);
+// Where the stop bytes of a block stand: CR, LF, NUL and the end mark 0x1A, where a line being
+// read must stop and look at the byte. The block is looked at once, 64 bytes at a time, for the
+// bytes up to 0x1A; a search then reads those marks and tests only the bytes they point at.
+class LineByteIndex {
+ public:
+  // For blocks of up to `capacity` bytes.
+  explicit LineByteIndex(std::size_t capacity);
+  // The bytes to search, which must not change while they are searched.
+  void Build(const char* bytes, std::size_t size);
+  // The offset of the first stop byte at or after `from`, or the size when there is none.
+  std::size_t Next(std::size_t from) const {
+    if (from >= size_) return size_;
+    std::size_t word = from / 64;
+    uint64_t marks = words_[word] & (~uint64_t{0} << (from % 64));
+    for (;;) {
+      while (marks == 0) {
+        if (++word == word_count_) return size_;
+        marks = words_[word];
+      }
+      const std::size_t at = word * 64 + static_cast<std::size_t>(__builtin_ctzll(marks));
+      const auto byte = static_cast<unsigned char>(bytes_[at]);
+      if (byte == '\r' || byte == '\n' || byte == '\0' || byte == 0x1A) return at;
+      marks &= marks - 1;
+    }
+  }
+
+ private:
+  std::unique_ptr<uint64_t[]> words_;  // bit i of word w: byte 64w + i is at most 0x1A
+  const char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t word_count_ = 0;
+};
 
 class FileReader {
  public:
@@ -76,6 +105,7 @@ class FileReader {
   int fd_;
   std::string name_;
   std::unique_ptr<char[]> buffer_;
+  LineByteIndex stops_;        // the stop bytes of the buffer
   std::size_t begin_ = 0;      // the next byte to deliver
   std::size_t end_ = 0;        // the end of the bytes read into the buffer
   int64_t buffer_offset_ = 0;  // the file offset of buffer_[0]

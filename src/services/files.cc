@@ -191,6 +191,14 @@ int32_t FileLength(int channel) {
   return ToInt32(status.size + pending, kOperation, slot.name);
 }
 
+bool NextLineView(int channel, std::string& spare, std::string_view& line, int32_t& position) {
+  Channel& slot = InputChannel(channel, "AtEnd");
+  if (slot.reader->AtEnd()) return false;
+  line = slot.reader->ReadLineView(spare);
+  position = ToInt32(1 + slot.reader->Consumed(), "ReadPosition", slot.name);
+  return true;
+}
+
 int32_t ReadPosition(int channel) {
   constexpr const char* kOperation = "ReadPosition";
   Channel& slot = InputChannel(channel, kOperation);

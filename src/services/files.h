@@ -56,6 +56,9 @@ int32_t FileLength(int channel);
 // 1 + the number of bytes consumed so far. FileLength and ReadPosition fail with 6 for a file
 // beyond 32-bit positions.
 int32_t ReadPosition(int channel);
+// A file read line by line in one call per line: false when AtEnd; else the line as by
+// ReadLineView and the ReadPosition after it. The failures are theirs, in that order.
+bool NextLineView(int channel, std::string& spare, std::string_view& line, int32_t& position);
 // The next read starts at byte `position` (from 1); the end state is cleared. A position below 1
 // fails with 5.
 void SetReadPosition(int channel, int32_t position);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace torvik {
 namespace {
@@ -26,49 +27,83 @@ std::string Filler(const std::string& pattern, std::size_t size) {
   return bytes + '\r';
 }
 
-TEST(FindLineByteTest, NoStopByteGivesTheSize) {
+// The first stop byte at or after `from` in the bytes, searched through an index of them.
+std::size_t FindLineByte(const char* bytes, std::size_t size, std::size_t from = 0) {
+  LineByteIndex index(size);
+  index.Build(bytes, size);
+  return index.Next(from);
+}
+
+// Sizes up to beyond two 64-byte words put each byte in every place of a word and of the tail.
+constexpr std::size_t kLargestSize = 140;
+
+TEST(LineByteIndexTest, NoStopByteGivesTheSize) {
   for (const std::string& pattern : {kNearMisses, kHighBytes}) {
-    for (std::size_t size = 0; size <= 70; ++size) {
+    for (std::size_t size = 0; size <= kLargestSize; ++size) {
       const std::string bytes = Filler(pattern, size);
       EXPECT_EQ(FindLineByte(bytes.data(), size), size) << "size " << size;
+      EXPECT_EQ(FindLineByte(bytes.data(), size, size), size) << "size " << size;
     }
   }
 }
 
-TEST(FindLineByteTest, FindsEachStopByteAtEveryOffset) {
-  // Sizes up to beyond two 32-byte steps put the byte in every place of a block and of the tail.
+TEST(LineByteIndexTest, FindsEachStopByteAtEveryOffset) {
   for (const std::string& pattern : {kNearMisses, kHighBytes}) {
-    for (std::size_t size = 1; size <= 70; ++size) {
+    for (std::size_t size = 1; size <= kLargestSize; ++size) {
       for (const char stop : kStopBytes) {
         for (std::size_t offset = 0; offset < size; ++offset) {
           std::string bytes = Filler(pattern, size);
           bytes[offset] = stop;
           EXPECT_EQ(FindLineByte(bytes.data(), size), offset)
               << "byte " << static_cast<int>(stop) << " at " << offset << " of " << size;
+          // From the byte itself it is found; from the byte after it, none is.
+          ASSERT_EQ(FindLineByte(bytes.data(), size, offset), offset);
+          ASSERT_EQ(FindLineByte(bytes.data(), size, offset + 1), size);
         }
       }
     }
   }
 }
 
-TEST(FindLineByteTest, GivesTheFirstOfSeveral) {
-  for (std::size_t size = 2; size <= 70; ++size) {
-    for (std::size_t first = 0; first + 1 < size; ++first) {
-      std::string bytes = Filler(kHighBytes, size);
-      bytes[first] = kStopBytes[first % 4];
-      for (std::size_t later = first + 1; later < size; later += 3) {
-        bytes[later] = kStopBytes[later % 4];
+TEST(LineByteIndexTest, GivesTheFirstOfSeveralFromEveryStart) {
+  for (std::size_t size = 2; size <= kLargestSize; ++size) {
+    std::string bytes = Filler(kHighBytes, size);
+    std::vector<std::size_t> stops;
+    for (std::size_t at = 1; at < size; at += 1 + at % 5) {
+      bytes[at] = kStopBytes[at % 4];
+      stops.push_back(at);
+    }
+    for (std::size_t from = 0; from <= size; ++from) {
+      std::size_t expected = size;
+      for (std::size_t at : stops) {
+        if (at >= from) {
+          expected = at;
+          break;
+        }
       }
-      EXPECT_EQ(FindLineByte(bytes.data(), size), first) << first << " of " << size;
+      ASSERT_EQ(FindLineByte(bytes.data(), size, from), expected) << from << " of " << size;
     }
   }
 }
 
-TEST(FindLineByteTest, WorksFromAnyAlignment) {
-  const std::string bytes = std::string(40, 'a') + "\n" + std::string(40, 'b');
-  for (std::size_t start = 0; start <= 40; ++start) {
-    EXPECT_EQ(FindLineByte(bytes.data() + start, bytes.size() - start), 40 - start) << start;
+TEST(LineByteIndexTest, WorksFromAnyAlignment) {
+  const std::string bytes = std::string(100, 'a') + "\n" + std::string(100, 'b');
+  for (std::size_t start = 0; start <= 100; ++start) {
+    EXPECT_EQ(FindLineByte(bytes.data() + start, bytes.size() - start), 100 - start) << start;
   }
+}
+
+// An index built anew for other bytes forgets the marks of the bytes before.
+TEST(LineByteIndexTest, BuildingAnewForgetsTheBytesBefore) {
+  LineByteIndex index(256);
+  const std::string first = std::string(10, 'a') + "\r" + std::string(200, 'a');
+  const std::string second(150, 'b');
+  index.Build(first.data(), first.size());
+  EXPECT_EQ(index.Next(0), 10u);
+  index.Build(second.data(), second.size());
+  EXPECT_EQ(index.Next(0), second.size());
+  index.Build(first.data(), 0);
+  EXPECT_EQ(index.Next(0), 0u);
 }
 
 }  // namespace
