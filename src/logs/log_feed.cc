@@ -57,8 +57,12 @@ bool LogFeed::LikelyRepeat(const PreparedLogRow& prepared) {
 }
 
 LogFeed::LogFeed(std::vector<std::string> paths, bool background)
-    : paths_(std::move(paths)), slots_(std::make_unique<std::array<FeedBatch, kSlots>>()) {
-  if (!background) return;
+    : paths_(std::move(paths)),
+      slots_(std::make_unique<std::array<FeedBatch, kSlots>>()),
+      may_go_to_background_(background) {}
+
+void LogFeed::GoToBackground() {
+  if (!may_go_to_background_ || background_ || failed_ || log_ >= paths_.size()) return;
   bounty_.emplace();
   background_ = thread_.Start([this] { Work(); });
 }

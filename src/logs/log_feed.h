@@ -45,13 +45,14 @@ struct FeedBatch {
 };
 
 // Reads the logs (paths as OpenInput takes them) one after the other on kLogChannel, which nobody
-// else uses while the feed lasts. With a background thread, the logs are opened and read, and the
-// rows parsed, on that thread while the scan merges the rows before them. Without one (or when
-// the system gives none), each batch is read when it is asked for, with the rows' keys made ready
-// only. Either way the lines, their positions and any failure come in the order of the logs.
-// Ending the feed stops its thread; a log it leaves open is closed with every other file.
+// else uses while the feed lasts. At first each batch is read when it is asked for, with the rows'
+// keys made ready only. Once the feed goes to the background, the logs are opened and read, and
+// the rows parsed, on a thread of their own while the scan merges the rows before them. Either way
+// the lines, their positions and any failure come in the order of the logs. Ending the feed stops
+// its thread; a log it leaves open is closed with every other file.
 class LogFeed {
  public:
+  // `background`: whether the feed may go to the background.
   LogFeed(std::vector<std::string> paths, bool background);
   LogFeed(const LogFeed&) = delete;
   LogFeed& operator=(const LogFeed&) = delete;
@@ -61,6 +62,9 @@ class LogFeed {
   // batch with a failure, nor after the last log's end.
   const FeedBatch& Next();
   void Release();
+  // Reads the logs still to come on a background thread, if the feed may and the system gives
+  // one. Only between logs: after the batch that ends a log has been released.
+  void GoToBackground();
 
  private:
   static constexpr std::size_t kSlots = 8;
@@ -83,6 +87,7 @@ class LogFeed {
   };
   std::vector<SeenRow> recent_ = std::vector<SeenRow>(kRecentRows);  // by keys: the last row seen
   std::unique_ptr<std::array<FeedBatch, kSlots>> slots_;
+  bool may_go_to_background_ = false;
   bool background_ = false;
 
   // Shared with the thread, under mutex_.

@@ -18,6 +18,7 @@ namespace torvik {
 namespace {
 
 constexpr int32_t kBytesPerKB = 1024;
+constexpr int64_t kRowsBeforeChoosing = 256;
 constexpr int kFigureColumns = 4;  // the position and size fields
 constexpr int kShownNameBytes = 12;
 constexpr std::string_view kEscapeKey = "\x1b";
@@ -99,8 +100,15 @@ struct Progress {
   }
 };
 
+// How many rows the scan has merged, and how many of them replaced an entry.
+struct MergeCount {
+  int64_t rows = 0;
+  int64_t replaced = 0;
+};
+
 // One log: every line read and every ranking row merged, in the order of the file.
-void ScanLogFile(int i, int n, const std::string& name, RankingTable& table, LogFeed& feed) {
+void ScanLogFile(int i, int n, const std::string& name, RankingTable& table, LogFeed& feed,
+                 MergeCount& count) {
   const FeedBatch* batch = &feed.Next();
   if (!batch->opened) std::rethrow_exception(batch->failure);
   const int32_t size = batch->length / kBytesPerKB;
@@ -112,7 +120,10 @@ void ScanLogFile(int i, int n, const std::string& name, RankingTable& table, Log
       for (int32_t line = 0; line < event.lines && progress.Line(event.position); ++line) {
       }
       if (event.row >= 0) {
-        MergePreparedRow(table, batch->rows[static_cast<std::size_t>(event.row)]);
+        ++count.rows;
+        if (MergePreparedRow(table, batch->rows[static_cast<std::size_t>(event.row)])) {
+          ++count.replaced;
+        }
       }
     }
     if (batch->failure) std::rethrow_exception(batch->failure);
@@ -135,8 +146,17 @@ void ScanLogFiles(const std::vector<std::string>& names, const std::string& log_
   std::vector<std::string> paths;
   for (const std::string& name : names) paths.push_back(log_directory + name);
   LogFeed feed(std::move(paths), background);
+  MergeCount count;
   const int n = static_cast<int>(names.size());
-  for (int i = 1; i <= n; ++i) ScanLogFile(i, n, names[i - 1], table, feed);
+  for (int i = 1; i <= n; ++i) {
+    ScanLogFile(i, n, names[i - 1], table, feed, count);
+    // Replacements are where the time goes (a parse, the bounty, two rows shown); where many rows
+    // replace, the logs are read and parsed on a second thread. Where few do, the reading alone
+    // is most of the work, and a second thread would only hand it over.
+    if (count.rows >= kRowsBeforeChoosing && count.replaced * 4 >= count.rows) {
+      feed.GoToBackground();
+    }
+  }
 }
 
 }  // namespace torvik

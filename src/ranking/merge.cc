@@ -136,21 +136,21 @@ void ParsePreparedRow(const QuietBounty& bounty, PreparedLogRow& prepared) {
   prepared.parsed = true;
 }
 
-void MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared) {
+bool MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared) {
   const int k = FirstMatch(table, prepared);
   const bool ready = prepared.parsed && prepared.formula == BountyFormulaGeneration();
   const std::string_view row = prepared.row();
   if (k == 0) {
     table.Append(ready ? prepared.record : ParseRankingRow(row, prepared.layout, prepared.dead),
                  "MergeLogRow");
-    return;
+    return false;
   }
   // The record's F and G are the very columns the merge compares.
   const int16_t new_f = ready ? prepared.record.F : NewF(row, prepared.layout);
   const int32_t new_g = ready ? prepared.record.G : NewG(row, prepared.layout);
-  if (IsNewer(table.Entry(k), new_f, new_g, prepared.dead, prepared.by_owner)) {
-    ReplaceShown(table, k, prepared, ready);
-  }
+  if (!IsNewer(table.Entry(k), new_f, new_g, prepared.dead, prepared.by_owner)) return false;
+  ReplaceShown(table, k, prepared, ready);
+  return true;
 }
 
 void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout) {

@@ -43,8 +43,8 @@ void PrepareLogRow(std::string_view row, RowLayout layout, PreparedLogRow& prepa
 // another thread.
 void ParsePreparedRow(const QuietBounty& bounty, PreparedLogRow& prepared);
 // MergeLogRow for a prepared row; the record is used only when made under the formula as it
-// stands.
-void MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared);
+// stands. True when the row replaced an entry.
+bool MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared);
 
 }  // namespace torvik
 
