@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "services/disk.h"
@@ -254,6 +256,46 @@ TEST_F(FilesTest, LineBytesAtEveryOffsetAndAcrossBufferBoundaries) {
       }
     }
   }
+}
+
+// NextLineView gives, for each line case and with short transfers, the lines and positions that
+// AtEnd, ReadLineView and ReadPosition give, then false at the end; its failures are theirs.
+TEST_F(FilesTest, NextLineViewReadsAsTheThreeOperationsDo) {
+  for (std::size_t limit : {0, 1, 3}) {
+    disk_.LimitTransfers(limit);
+    for (const LineCase& c : LineCases()) {
+      SCOPED_TRACE(c.what);
+      std::vector<std::pair<std::string, int32_t>> expected;
+      std::string spare;
+      OpenBytes(c.bytes);
+      while (!AtEnd(kLogChannel)) {
+        const std::string line(ReadLineView(kLogChannel, spare));
+        expected.emplace_back(line, ReadPosition(kLogChannel));
+      }
+      CloseFile(kLogChannel);
+      OpenBytes(c.bytes);
+      std::vector<std::pair<std::string, int32_t>> read;
+      std::string_view line;
+      int32_t position = 0;
+      while (NextLineView(kLogChannel, spare, line, position)) read.emplace_back(line, position);
+      EXPECT_EQ(read, expected);
+      EXPECT_FALSE(NextLineView(kLogChannel, spare, line, position)) << "and again at the end";
+      CloseFile(kLogChannel);
+    }
+  }
+  OpenBytes(std::string(32768, 'y'));
+  std::string spare;
+  std::string_view line;
+  int32_t position = 0;
+  const auto overlong = FailureOf([&] { NextLineView(kLogChannel, spare, line, position); });
+  ASSERT_TRUE(overlong);
+  EXPECT_EQ(overlong->number(), kOutOfStringSpace);
+  EXPECT_EQ(overlong->operation(), "ReadLine");
+  CloseFile(kLogChannel);
+  const auto closed = FailureOf([&] { NextLineView(kLogChannel, spare, line, position); });
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->number(), kBadFileNameOrNumber);
+  EXPECT_EQ(closed->operation(), "AtEnd");
 }
 
 TEST_F(FilesTest, ReadLineIntoReusesTheString) {
