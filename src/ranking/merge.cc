@@ -11,6 +11,7 @@
 #include "formula/bounty_formula.h"
 #include "ranking/ranking_list.h"
 #include "services/console.h"
+#include "services/failure.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 
@@ -115,6 +116,7 @@ void ReplaceShown(RankingTable& table, int k, const PreparedLogRow& prepared, bo
 }  // namespace
 
 void PrepareLogRow(std::string_view row, RowLayout layout, PreparedLogRow& prepared) {
+  if (row.size() > prepared.bytes.size()) Fail(kIllegalFunctionCall, "MergeLogRow");
   prepared.layout = layout;
   prepared.size = static_cast<uint8_t>(row.size());
   std::memcpy(prepared.bytes.data(), row.data(), row.size());

@@ -36,11 +36,12 @@ struct PreparedLogRow {
   std::string_view row() const { return std::string_view(bytes.data(), size); }
 };
 
-// Makes the row (of the given layout) ready for the merge: its bytes and keys.
+// Makes the row (of the given layout) ready for the merge: its bytes and keys. A text longer than
+// a row of either layout fails with 5 "MergeLogRow".
 void PrepareLogRow(std::string_view row, RowLayout layout, PreparedLogRow& prepared);
-// Makes its record ready too, with `bounty`; left unparsed where the row does
-// not parse without a failure or a stop. Both print and raise nothing, so they are safe on
-// another thread.
+// Makes its record ready too, with `bounty`; left unparsed where the row does not parse without a
+// failure or a stop. Neither prints anything, nor touches what another thread uses, so they are
+// safe on another thread.
 void ParsePreparedRow(const QuietBounty& bounty, PreparedLogRow& prepared);
 // MergeLogRow for a prepared row; the record is used only when made under the formula as it
 // stands. True when the row replaced an entry.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -104,6 +106,15 @@ TEST(EvaluateBountyTest, SoundFormulasGiveTheirValue) {
       {"G 2 \\", {.G = 65535}, 32767},
       // -2147483648 \ -1 is 2147483648, carried on as a floating value.
       {"G 1 2 - \\ 131072 /", {.G = INT32_MIN}, 16384},
+      // A value pushed, then worked with a number, with values below it on the stack.
+      {"W 3 +", kDistinct, 5},
+      {"W 3 -", kDistinct, -1},
+      {"W 3 *", kDistinct, 6},
+      {"G 8 /", kDistinct, 12},
+      {"G 7 \\", kDistinct, 14},
+      {"F W 3 + *", kDistinct, 5},
+      {"D G 7 \\ -", kDistinct, -11},
+      {"a d 2 / - e 4 * +", kDistinct, 26},
       // Clamp.
       {"5 @", {}, 5},
       {"1 8 - @", {}, 0},
@@ -358,6 +369,131 @@ TEST(EvaluateBountyTest, EarlierCallsNeverChangeWhatACallGives) {
       ASSERT_EQ(OutcomeOf(calls[call].first, calls[call].second), warm[call]) << "call " << call;
     }
   }
+}
+
+// A random formula of any kind: mostly whole, else with a structural error, a number that does
+// not read, or steps that often divide by zero or overflow for small values.
+std::string RandomFormulaWithFaults(std::mt19937& random) {
+  const auto any = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::string formula = RandomFormula(random, any(1, 5));
+  switch (any(0, 11)) {
+    case 0: return formula + " +";                   // empties the stack
+    case 1: return formula + " 5";                   // left incomplete
+    case 2: return formula + " 0 +";                 // an invalid number
+    case 3: return formula + " " + Repeat("1", 30);  // overflows the stack
+    case 4: return formula + " 99999999999 +";       // a number beyond 32 bits
+    case 5: return formula + " F W - /";             // F = W divides by zero
+    case 6: return formula + " G G * G * *";         // overflows 16 bits, or doubles
+    case 7: return " " + formula;                    // an empty first token
+    default: return formula;
+  }
+}
+
+// Seven values, often 0 or equal so that divisions by zero come, sometimes large.
+struct RandomValues {
+  int32_t G;
+  std::array<int16_t, 6> others;  // F, W, D, a, d, e
+};
+
+RandomValues MakeRandomValues(std::mt19937& random) {
+  const auto any = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  RandomValues values{};
+  const int scale = any(0, 2);
+  values.G = scale == 0 ? any(-3, 3) : scale == 1 ? any(-5000, 99999) : any(INT32_MIN, INT32_MAX);
+  for (int16_t& value : values.others) {
+    value = static_cast<int16_t>(any(0, 3) == 0 ? any(-32768, 32767) : any(-2, 12));
+  }
+  return values;
+}
+
+// The quiet evaluation gives exactly what EvaluateBounty gives, and nothing where it fails or
+// ends the run, whether it was made before or after the formula was first evaluated.
+TEST(QuietBountyTest, GivesWhatEvaluateBountyGivesAndNothingWhereItFailsOrStops) {
+  std::mt19937 random(5);
+  int values_seen = 0, nothing_seen = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::string formula = RandomFormulaWithFaults(random);
+    SCOPED_TRACE("formula: " + formula);
+    SetBountyFormula(formula);
+    std::optional<QuietBounty> early;
+    if (round % 2 == 0) early.emplace();  // splits the formula itself
+    for (int call = 0; call < 40; ++call) {
+      const RandomValues v = MakeRandomValues(random);
+      const auto& o = v.others;
+      const std::string outcome = OutcomeOf(v.G, o);
+      const QuietBounty late;
+      CapturedConsole console;
+      for (const QuietBounty* quiet : {early ? &*early : &late, &late}) {
+        const std::optional<int16_t> bounty = (*quiet)(v.G, o[0], o[1], o[2], o[3], o[4], o[5]);
+        const std::string quiet_outcome = bounty ? std::to_string(*bounty) + " []" : "nothing";
+        if (outcome.front() == '-' || std::isdigit(static_cast<unsigned char>(outcome.front()))) {
+          ASSERT_EQ(quiet_outcome, outcome) << "G " << v.G << " F " << o[0] << " W " << o[1];
+          ++values_seen;
+        } else {
+          ASSERT_EQ(quiet_outcome, "nothing") << outcome;
+          ++nothing_seen;
+        }
+        EXPECT_EQ(quiet->generation(), BountyFormulaGeneration());
+      }
+      EXPECT_EQ(console.Transcript(), "");
+    }
+  }
+  // Both kinds of outcome were met often.
+  EXPECT_GT(values_seen, 2000);
+  EXPECT_GT(nothing_seen, 2000);
+}
+
+// Each kind of failure and stop gives nothing, and prints nothing.
+TEST(QuietBountyTest, GivesNothingForEveryFailureAndStop) {
+  const std::vector<std::pair<std::string, Values>> cases = {
+      {"W F /", {.F = 0, .W = 5}},           // division by zero
+      {"5 F \\", {}},                        // integer division by zero
+      {"G", {.G = 32768}},                    // overflow of the result
+      {PowerOfTen(309), {.G = 10}},           // overflow of a double
+      {"99999999999", {}},                    // a number beyond 32 bits
+      {Repeat("1", 31), {}},                  // stack overflow
+      {"+", {}},                              // empty stack
+      {"0", {}},                              // invalid number
+      {"1 2", {}},                            // incomplete
+      {"W F / .", {.F = 0}},                  // a failure before the stop
+  };
+  for (const auto& [formula, v] : cases) {
+    SCOPED_TRACE("formula: " + formula.substr(0, 40));
+    SetBountyFormula(formula);
+    CapturedConsole console;
+    const QuietBounty quiet;
+    EXPECT_EQ(quiet(v.G, v.F, v.W, v.D, v.a, v.d, v.e), std::nullopt);
+    EXPECT_EQ(quiet(v.G, v.F, v.W, v.D, v.a, v.d, v.e), std::nullopt);
+    EXPECT_EQ(console.Transcript(), "");
+  }
+}
+
+TEST(QuietBountyTest, KeepsTheFormulaItWasMadeUnder) {
+  CapturedConsole console;
+  SetBountyFormula("F 10 *");
+  const QuietBounty tens;
+  const uint64_t tens_generation = BountyFormulaGeneration();
+  SetBountyFormula("+");  // every evaluation stops
+  const QuietBounty stops;
+  SetBountyFormula("F 10 *");  // the same text again is another generation
+  const QuietBounty again;
+  SetBountyFormula("F 3 +");
+  EXPECT_EQ(tens(0, 4, 0, 0, 0, 0, 0), 40);
+  EXPECT_EQ(tens.generation(), tens_generation);
+  EXPECT_EQ(stops(0, 4, 0, 0, 0, 0, 0), std::nullopt);
+  EXPECT_EQ(stops.generation(), tens_generation + 1);
+  EXPECT_EQ(again(0, 4, 0, 0, 0, 0, 0), 40);
+  EXPECT_EQ(again.generation(), tens_generation + 2);
+  EXPECT_EQ(BountyFormulaGeneration(), tens_generation + 3);
+  // The evaluator and a new quiet bounty follow the formula as it now stands.
+  EXPECT_EQ(EvaluateBounty(0, 4, 0, 0, 0, 0, 0), 7);
+  EXPECT_EQ(QuietBounty()(0, 4, 0, 0, 0, 0, 0), 7);
+  EXPECT_EQ(tens(0, 5, 0, 0, 0, 0, 0), 50);
+  EXPECT_EQ(console.Transcript(), "");
 }
 
 TEST(EvaluateBountyTest, DivisionByZeroDependsOnTheValuesOfEachCall) {

@@ -282,5 +282,153 @@ TEST_F(ScanLogFilesTest, ReplacedEntryIsShownOverTheProgressLine) {
   }
 }
 
+// What a scan did: its transcript, how it ended and the entries it left.
+struct ScanResult {
+  std::string transcript;
+  std::string end;  // "none", "end" or the failure's number, operation and file
+  std::vector<std::string> entries;
+};
+
+struct ModeCase {
+  const char* label;
+  std::vector<std::pair<std::string, std::string>> logs;  // name, bytes; "" bytes: no file
+  std::vector<std::string> list;                          // rows of the table before the scan
+  std::string formula;
+  std::string keys;
+  std::string end;  // how the scan ends
+};
+
+// Rows for pilots P0-P29 whose F grows every 30 rows, so most of them replace their entry, with
+// dead rows, rows matched by owner, 79-byte rows and narration between them.
+std::string ReplacingLog(int rows) {
+  std::string log;
+  for (int i = 0; i < rows; ++i) {
+    const std::string pilot = "P" + std::to_string(i % 30);
+    const std::string f = std::to_string(i / 30 % 999);
+    if (i % 11 == 0) {
+      log += Row79({.owner = "O" + std::to_string(i % 7), .pilot = pilot,
+                    .F = std::to_string(i / 30 % 99), .G = std::to_string(i)}) + "\r\n";
+    } else if (i % 17 == 0) {
+      log += Row76({.rank = "\x8E\x80", .owner = "O1", .pilot = pilot, .F = f}) + "\r\n";
+    } else if (i % 23 == 0) {
+      log += Row76({.owner = "O" + std::to_string(i % 7), .pilot = "", .F = "0"}) + "\r\n";
+    } else {
+      log += Row76({.owner = "O" + std::to_string(i % 7), .pilot = pilot, .knight = "K",
+                    .F = f, .W = std::to_string(i % 9), .G = std::to_string(i * 13 % 99999)}) +
+             "\r\n";
+    }
+    if (i % 5 == 0) log += "narration line " + std::to_string(i) + "\r\n";
+    if (i % 97 == 0) log += KBLines(1);
+  }
+  return log;
+}
+
+// Rows of new pilots and rows repeating them, which rarely replace an entry.
+std::string MixedRows(int rows) {
+  std::string log;
+  for (int i = 0; i < rows; ++i) {
+    log += Row76({.owner = "M", .pilot = "N" + std::to_string(i % 150), .F = "1"}) + "\r\n";
+    if (i % 3 == 0) log += "narration\r\n";
+  }
+  return log;
+}
+
+// The scan shows and merges the same whether the logs are read on a second thread or not: the
+// same transcript, the same entries, the same end, whether the run goes through or is ended by
+// ESC, a log that is missing or does not read, a failure or a stop of the merge.
+TEST_F(ScanLogFilesTest, ReadingOnASecondThreadShowsAndMergesTheSame) {
+  const std::string row = Row76({.owner = "O1", .pilot = "ACE", .F = "3", .W = "2", .G = "10"});
+  std::vector<std::string> full_list;
+  for (int k = 1; k <= RankingTable::kCapacity; ++k) {
+    full_list.push_back(Row76({.pilot = "F" + std::to_string(k)}));
+  }
+  std::string replacing_full;  // rows replacing entries of the full table
+  for (int k = 1; k <= 300; ++k) {
+    replacing_full += Row76({.pilot = "F" + std::to_string(k), .F = "2"}) + "\r\nA\r\n";
+  }
+  const std::string stop = "end";
+  // A first log whose rows nearly all replace entries: the scan reads the logs after it on the
+  // second thread.
+  const std::pair<std::string, std::string> first = {"0.LOG", ReplacingLog(300)};
+  std::string repeated;
+  for (int i = 0; i < 600; ++i) {
+    repeated += (i % 200 == 199 ? Row76({.rank = "\x8E\x80", .owner = "O1", .pilot = "ACE"})
+                                : row) + "\r\n";
+  }
+  const ModeCase cases[] = {
+      {"many replacements over many KB and logs",
+       {{"1.LOG", ReplacingLog(3000)}, {"2.LOG", ""}, {"3.LOG", "\x1a" + KBLines(2)},
+        {"4.LOG", ReplacingLog(700)}},
+       {Row76({.owner = "O1", .pilot = "P3", .F = "5"}), row},
+       std::string(kDefaultFormula), "abcdefghij", "none"},
+      {"few replacements: the logs are read without the thread",
+       {{"1.LOG", MixedRows(400)}, {"2.LOG", MixedRows(300)}}, {}, std::string(kDefaultFormula),
+       "", "none"},
+      {"ESC in the middle of a log", {first, {"1.LOG", ReplacingLog(2000)}, {"2.LOG", "A\r\n"}},
+       {}, std::string(kDefaultFormula), std::string(40, 'a') + "\x1b", stop},
+      {"ESC in a log of narration", {first, {"1.LOG", KBLines(40)}, {"2.LOG", "A\r\n"}}, {},
+       std::string(kDefaultFormula),
+       std::string(first.second.size() / 1024 + 5, 'a') + "\x1b", stop},
+      {"a missing log", {first, {"1.LOG", ReplacingLog(300)}, {"GONE.LOG", ""}, {"3.LOG", "A\r\n"}},
+       {}, std::string(kDefaultFormula), "", "53 OpenInput GONE.LOG"},
+      {"a line that does not read",
+       {first, {"1.LOG", ReplacingLog(300) + std::string(40000, 'z') + "\r\n" + ReplacingLog(10)}},
+       {}, std::string(kDefaultFormula), "", "14 ReadLine 1.LOG"},
+      // The formula divides by G - 99998.
+      {"the formula fails for a row replacing its entry",
+       {first, {"1.LOG", ReplacingLog(200) + Row76({.owner = "O1", .pilot = "", .G = "99998"}) +
+                             "\r\n" + ReplacingLog(10)}},
+       {row}, "F W + G 99998 - /", "", "11 EvaluateBounty"},
+      {"the formula stops at the first row", {{"1.LOG", "text\r\n" + row + "\r\n"}}, {}, "+",
+       "", stop},
+      {"the table is full",
+       {{"1.LOG", replacing_full}, {"2.LOG", "A\r\n" + row + "\r\n" + ReplacingLog(20)}},
+       full_list, std::string(kDefaultFormula), "", "9 MergeLogRow"},
+      {"the same row again and again, dead between", {first, {"1.LOG", repeated}},
+       {Row76({.owner = "O1", .pilot = "ACE", .F = "1"})}, std::string(kDefaultFormula), "",
+       "none"},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : c.logs) {
+      if (name != "GONE.LOG") Log(name, bytes);
+      names.push_back(name);
+    }
+    ScanResult results[2];
+    for (const bool background : {false, true}) {
+      SetBountyFormula(kDefaultFormula);
+      RankingTable table;
+      for (const std::string& list_row : c.list) {
+        table.Append(ParseRankingRow(list_row, ClassifyRankingRow(list_row), false), "Test");
+      }
+      SetBountyFormula(c.formula);
+      ScanResult& result = results[background];
+      {
+        CapturedConsole console(c.keys);
+        result.end = "none";
+        try {
+          ScanLogFiles(names, "", table, background);
+        } catch (const RunEnd&) {
+          result.end = "end";
+        } catch (const RunFailure& failure) {
+          result.end = std::to_string(failure.number()) + " " + failure.operation() + " " +
+                       failure.file();
+        }
+        CloseAll();
+        result.transcript = console.Transcript();
+      }
+      for (int k = 1; k <= table.Count(); ++k) {
+        result.entries.push_back(testing::Describe(table.Entry(k)));
+      }
+    }
+    EXPECT_EQ(results[0].end.substr(0, c.end.size()), c.end);
+    EXPECT_FALSE(results[0].transcript.empty());
+    EXPECT_EQ(results[1].end, results[0].end);
+    EXPECT_EQ(results[1].transcript, results[0].transcript);
+    EXPECT_EQ(results[1].entries, results[0].entries);
+  }
+}
+
 }  // namespace
 }  // namespace torvik

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "formula/bounty_formula.h"
 #include "services/failure.h"
+#include "support/captured_console.h"
 #include "support/ranking_rows.h"
 #include "text/number_text.h"
 
@@ -224,6 +227,89 @@ TEST_F(RankingRowTest, FormulaArithmeticFailuresComeThrough) {
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.number(), kDivisionByZero);
   }
+}
+
+// What ParseRankingRow gives for the row under the formula as it stands: the record, or
+// nothing when it raises a failure or ends the run.
+std::optional<PilotRecord> LoudRecord(const std::string& row, RowLayout layout, bool dead) {
+  testing::CapturedConsole console;
+  try {
+    return ParseRankingRow(row, layout, dead);
+  } catch (const RunFailure&) {
+  } catch (const RunEnd&) {
+  }
+  return std::nullopt;
+}
+
+// The quiet parse gives the very record ParseRankingRow gives, and false exactly where it raises
+// or ends the run, printing nothing: both layouts, dead rows, number columns holding anything,
+// and formulas that divide by zero, overflow or stop for some rows or for all.
+TEST(ParseRankingRowQuietlyTest, GivesTheRecordExactlyWhereParseRankingRowDoes) {
+  const std::vector<std::string> formulas = {
+      std::string(kDefaultFormula), "W F /", "G F \\", "D e /", "G 10 *", "G G *", "F W - d /",
+      "1 2", "+", "0", "99999999999", ""};
+  // Column texts: numbers, blanks, signs, text, full-width digits (２), a number after a blank.
+  const std::vector<std::string> small = {"0", "1", "7", "12", "", "-", "-1", "x", "+3",
+                                          "\x82\x51", "1 2"};
+  const std::vector<std::string> wide = {"0", "999", "-99", "12", "ab", "\x82\x51", "3.7"};
+  const std::vector<std::string> g = {"0", "99999", "-9999", "3000", "3.5", "1e5", "",
+                                      "\x82\x52\x82\x51", "-"};
+  const std::vector<std::string> d79 = {"0", "5", "A", "Z", "a", "-", " ", "\xFF"};
+  std::mt19937 random(17);
+  const auto pick = [&random](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  int parsed = 0, refused = 0;
+  for (const std::string& formula : formulas) {
+    SCOPED_TRACE("formula: " + formula);
+    SetBountyFormula(formula);
+    const QuietBounty quiet;
+    for (int round = 0; round < 400; ++round) {
+      const bool wide_row = round % 2 == 1;
+      const std::string rank = round % 7 == 0 ? testing::kDead : "";
+      const std::string row =
+          wide_row ? Row79({.rank = rank, .owner = "OWNER", .pilot = round % 5 ? kFullPilot : "",
+                            .knight = kFullAtoI, .F = pick(small).substr(0, 2),
+                            .W = pick(small).substr(0, 2), .D = pick(d79), .G = pick(g)})
+                   : Row76({.rank = rank, .owner = "OWNER", .pilot = round % 5 ? "PILOT" : "",
+                            .knight = "K", .F = pick(wide), .W = pick(wide),
+                            .D = pick(small).substr(0, 2), .e = pick(small).substr(0, 2),
+                            .G = pick(g)});
+      const RowLayout layout = ClassifyRankingRow(row);
+      ASSERT_NE(layout, RowLayout::kNone) << row;
+      const bool dead = !rank.empty();
+      SCOPED_TRACE("row: " + row);
+      const std::optional<PilotRecord> loud = LoudRecord(row, layout, dead);
+      // The record given in holds something else first: nothing of it may stay.
+      PilotRecord record = Record({"JUNK", "JUNK", "JUNK", 1, 2, 3, 4, 5, 6, 7, 8});
+      testing::CapturedConsole console;
+      const bool quiet_parsed = ParseRankingRowQuietly(row, layout, dead, quiet, record);
+      EXPECT_EQ(console.Transcript(), "");
+      ASSERT_EQ(quiet_parsed, loud.has_value());
+      if (!loud) {
+        ++refused;
+        continue;
+      }
+      ++parsed;
+      EXPECT_EQ(Describe(record), Describe(*loud));
+      EXPECT_TRUE(record == *loud);
+    }
+  }
+  EXPECT_GT(parsed, 1000);
+  EXPECT_GT(refused, 1000);
+}
+
+// The quiet parse uses the formula of its quiet bounty, not the formula as it now stands.
+TEST(ParseRankingRowQuietlyTest, TakesTheBountyFromItsQuietBounty) {
+  const std::string row = Row76({.pilot = "P", .F = "0", .W = "3", .G = "500"});
+  SetBountyFormula("G 2 *");
+  const QuietBounty doubled;
+  SetBountyFormula("W F /");  // divides by zero for the row
+  PilotRecord record;
+  ASSERT_TRUE(ParseRankingRowQuietly(row, RowLayout::k76, false, doubled, record));
+  EXPECT_EQ(record.bounty, 1000);
+  EXPECT_FALSE(ParseRankingRowQuietly(row, RowLayout::k76, false, QuietBounty(), record));
+  SetBountyFormula(kDefaultFormula);
 }
 
 // A column read directly gives what the full number rules give, failures included.
