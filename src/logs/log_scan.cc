@@ -117,7 +117,8 @@ void ScanLogFile(int i, int n, const std::string& name, RankingTable& table, Log
   for (;;) {
     for (std::size_t j = 0; j < batch->event_count; ++j) {
       const FeedEvent& event = batch->events[j];
-      for (int32_t line = 0; line < event.lines && progress.Line(event.position); ++line) {
+      for (int32_t line = 0; line < event.lines; ++line) {
+        if (!progress.Line(event.position)) break;  // nor do the rest of the run
       }
       if (event.row >= 0) {
         ++count.rows;
