@@ -56,10 +56,18 @@ bool LogFeed::LikelyRepeat(const PreparedLogRow& prepared) {
   return repeat;
 }
 
-LogFeed::LogFeed(std::vector<std::string> paths, bool background)
+// Whether the scan has batches enough before it that the thread may spend the time to parse.
+// Only the thread changes filled_.
+bool LogFeed::ScanIsAhead() const {
+  return filled_ - released_.load(std::memory_order_relaxed) >= batches_ahead_to_parse_;
+}
+
+LogFeed::LogFeed(std::vector<std::string> paths, bool background,
+                 uint64_t batches_ahead_to_parse)
     : paths_(std::move(paths)),
       slots_(std::make_unique<std::array<FeedBatch, kSlots>>()),
-      may_go_to_background_(background) {}
+      may_go_to_background_(background),
+      batches_ahead_to_parse_(batches_ahead_to_parse) {}
 
 void LogFeed::GoToBackground() {
   if (!may_go_to_background_ || background_ || failed_ || log_ >= paths_.size()) return;
@@ -151,7 +159,9 @@ void LogFeed::FillLines(FeedBatch& batch, const QuietBounty* bounty) {
       }
       PreparedLogRow& prepared = batch.rows[batch.row_count];
       PrepareLogRow(line, layout, prepared);
-      if (bounty != nullptr && !LikelyRepeat(prepared)) ParsePreparedRow(*bounty, prepared);
+      if (bounty != nullptr && !LikelyRepeat(prepared) && ScanIsAhead()) {
+        ParsePreparedRow(*bounty, prepared);
+      }
       batch.events[batch.event_count++] =
           FeedEvent{position, 1, static_cast<int32_t>(batch.row_count++)};
     }

@@ -3,6 +3,7 @@
 #define TORVIK_LOGS_LOG_FEED_H_
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +53,15 @@ struct FeedBatch {
 // its thread; a log it leaves open is closed with every other file.
 class LogFeed {
  public:
-  // `background`: whether the feed may go to the background.
-  LogFeed(std::vector<std::string> paths, bool background);
+  // On the thread, rows are parsed only while the scan has at least this many batches to go
+  // (counting the one it is merging); below that they go unparsed and the scan parses them, so
+  // the parsing goes to whichever thread would otherwise wait.
+  static constexpr uint64_t kBatchesAheadToParse = 2;
+
+  // `background`: whether the feed may go to the background. `batches_ahead_to_parse`: see
+  // kBatchesAheadToParse (0: the thread parses every row it can).
+  LogFeed(std::vector<std::string> paths, bool background,
+          uint64_t batches_ahead_to_parse = kBatchesAheadToParse);
   LogFeed(const LogFeed&) = delete;
   LogFeed& operator=(const LogFeed&) = delete;
   ~LogFeed();
@@ -73,6 +81,7 @@ class LogFeed {
   void Fill(FeedBatch& batch, const QuietBounty* bounty);
   void FillLines(FeedBatch& batch, const QuietBounty* bounty);
   bool LikelyRepeat(const PreparedLogRow& prepared);
+  bool ScanIsAhead() const;
   void Work();
 
   // The reading, on the thread (or in Next without one).
@@ -88,6 +97,7 @@ class LogFeed {
   std::vector<SeenRow> recent_ = std::vector<SeenRow>(kRecentRows);  // by keys: the last row seen
   std::unique_ptr<std::array<FeedBatch, kSlots>> slots_;
   bool may_go_to_background_ = false;
+  uint64_t batches_ahead_to_parse_ = kBatchesAheadToParse;
   bool background_ = false;
 
   // Shared with the thread, under mutex_.
@@ -95,7 +105,9 @@ class LogFeed {
   std::condition_variable to_thread_;
   std::condition_variable to_scan_;
   uint64_t filled_ = 0;    // batches published
-  uint64_t released_ = 0;  // batches taken and released
+  // Batches taken and released; also read by the thread without the mutex, to see how far it is
+  // ahead of the scan.
+  std::atomic<uint64_t> released_ = 0;
   bool stopping_ = false;
 
   std::optional<QuietBounty> bounty_;

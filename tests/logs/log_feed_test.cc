@@ -128,11 +128,13 @@ const char* NameOf(FeedMode mode) {
 }
 
 // The items of every batch of the feed, with the runs of lines expanded, taken as the scan takes
-// them: batch after batch, each released once read, until a failure or the last log's end.
-Fed ReadFeed(const std::vector<std::string>& paths, FeedMode mode) {
+// them: batch after batch, each released once read, until a failure or the last log's end. By
+// default the thread parses every row it can, however far ahead of the reading it is.
+Fed ReadFeed(const std::vector<std::string>& paths, FeedMode mode,
+             uint64_t batches_ahead_to_parse = 0) {
   Fed fed;
   {
-    LogFeed feed(paths, mode != FeedMode::kInline);
+    LogFeed feed(paths, mode != FeedMode::kInline, batches_ahead_to_parse);
     if (mode == FeedMode::kThreadFromStart) feed.GoToBackground();
     bool reading = false;  // a log is open
     for (std::size_t log = 0; log < paths.size();) {
@@ -320,6 +322,12 @@ TEST_F(LogFeedTest, TheThreadParsesTheRowsThatParse) {
     const Fed without = ReadFeed({path}, FeedMode::kInline);
     EXPECT_EQ(with_thread.items, without.items);
     EXPECT_EQ(without.parsed, 0);
+    // Parsing only while far enough ahead changes which rows come parsed, never the lines.
+    EXPECT_EQ(ReadFeed({path}, FeedMode::kThreadFromStart, LogFeed::kBatchesAheadToParse).items,
+              without.items);
+    const Fed never_ahead = ReadFeed({path}, FeedMode::kThreadFromStart, 1000);
+    EXPECT_EQ(never_ahead.items, without.items);
+    EXPECT_EQ(never_ahead.parsed, 0);
     // A feed that may not go to the background stays where it is when sent there.
     {
       LogFeed feed({path}, false);
