@@ -64,7 +64,7 @@ enum class StepKind : unsigned char {
 struct Step {
   StepKind kind;
   int index = 0;      // a value: its position in kVariables
-  double number = 0;  // a number: greater than 0
+  double number = 0;  // a number: a whole number from 1 to 2147483647
 };
 
 bool IsNumberOperand(StepKind kind) {
@@ -304,6 +304,13 @@ double Divided(double a, double b) {
   return Finite(a / b);
 }
 
+// The quotient of a whole number in 32 bits (a value, or a rounded top) by a number of the
+// formula: that number is a whole number from 1 to 2147483647, so converting it changes nothing
+// and it is never 0.
+double QuotientByNumber(double dividend, double number) {
+  return std::trunc(dividend / number) + 0.0;
+}
+
 // The top of the stack is kept apart from the values below it, so that most steps work on a
 // register. A push puts the old top below, even for an empty stack, where it is never read.
 int16_t Evaluate(const Program& program, const double (&values)[7]) {
@@ -311,22 +318,27 @@ int16_t Evaluate(const Program& program, const double (&values)[7]) {
   double* next = below;  // where the next value put below goes
   double top = 0;
   for (const Step& step : program.steps) {
-    const double value = values[step.index];
     switch (step.kind) {
-      case StepKind::kPushValue: *next++ = top; top = value; break;
-      case StepKind::kPushValueAddNumber: *next++ = top; top = Finite(value + step.number); break;
+      case StepKind::kPushValue: *next++ = top; top = values[step.index]; break;
+      case StepKind::kPushValueAddNumber:
+        *next++ = top;
+        top = Finite(values[step.index] + step.number);
+        break;
       case StepKind::kPushValueSubtractNumber:
         *next++ = top;
-        top = Finite(value - step.number);
+        top = Finite(values[step.index] - step.number);
         break;
       case StepKind::kPushValueMultiplyNumber:
         *next++ = top;
-        top = Finite(value * step.number);
+        top = Finite(values[step.index] * step.number);
         break;
-      case StepKind::kPushValueDivideNumber: *next++ = top; top = Divided(value, step.number); break;
-      case StepKind::kPushValueIntegerDivideNumber:
+      case StepKind::kPushValueDivideNumber:
         *next++ = top;
-        top = IntegerQuotient(value, step.number);
+        top = Divided(values[step.index], step.number);
+        break;
+      case StepKind::kPushValueIntegerDivideNumber:  // a value is a whole number in 32 bits
+        *next++ = top;
+        top = QuotientByNumber(values[step.index], step.number);
         break;
       case StepKind::kPushNumber: *next++ = top; top = step.number; break;
       case StepKind::kClamp:
@@ -337,16 +349,19 @@ int16_t Evaluate(const Program& program, const double (&values)[7]) {
       case StepKind::kMultiply: top = Finite(*--next * top); break;
       case StepKind::kDivide: top = Divided(*--next, top); break;
       case StepKind::kIntegerDivide: top = IntegerQuotient(*--next, top); break;
-      case StepKind::kAddValue: top = Finite(top + value); break;
-      case StepKind::kSubtractValue: top = Finite(top - value); break;
-      case StepKind::kMultiplyValue: top = Finite(top * value); break;
-      case StepKind::kDivideValue: top = Divided(top, value); break;
-      case StepKind::kIntegerDivideValue: top = IntegerQuotient(top, value); break;
+      case StepKind::kAddValue: top = Finite(top + values[step.index]); break;
+      case StepKind::kSubtractValue: top = Finite(top - values[step.index]); break;
+      case StepKind::kMultiplyValue: top = Finite(top * values[step.index]); break;
+      case StepKind::kDivideValue: top = Divided(top, values[step.index]); break;
+      case StepKind::kIntegerDivideValue: top = IntegerQuotient(top, values[step.index]); break;
       case StepKind::kAddNumber: top = Finite(top + step.number); break;
       case StepKind::kSubtractNumber: top = Finite(top - step.number); break;
       case StepKind::kMultiplyNumber: top = Finite(top * step.number); break;
       case StepKind::kDivideNumber: top = Divided(top, step.number); break;
-      case StepKind::kIntegerDivideNumber: top = IntegerQuotient(top, step.number); break;
+      case StepKind::kIntegerDivideNumber:
+        top = QuotientByNumber(RoundToInt32(top), step.number);
+        break;
+      default: __builtin_unreachable();  // every kind is handled above
     }
   }
   if (program.stop != StopKind::kNone) Stop(program);
