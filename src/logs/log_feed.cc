@@ -13,6 +13,34 @@ namespace torvik {
 namespace {
 
 constexpr int32_t kBytesPerKB = 1024;
+constexpr std::size_t kCacheLine = 64;
+constexpr std::size_t kEventsAhead = 32;  // events whose lines are asked for ahead of writing
+
+// Asks for the cache line of `at` to be made ready for writing.
+inline void PrepareToWrite(const void* at) {
+#if defined(__x86_64__)
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(at)));
+#else
+  __builtin_prefetch(at, 1);
+#endif
+}
+
+// Asks for every cache line of the row, for reading or for writing.
+template <bool kWrite>
+void PrepareRow(const PreparedLogRow& row) {
+  const char* bytes = reinterpret_cast<const char*>(&row);
+  const auto prepare = [](const char* at) {
+    if constexpr (kWrite) {
+      PrepareToWrite(at);
+    } else {
+      __builtin_prefetch(at);
+    }
+  };
+  for (std::size_t offset = 0; offset < sizeof(PreparedLogRow); offset += kCacheLine) {
+    prepare(bytes + offset);
+  }
+  prepare(bytes + sizeof(PreparedLogRow) - 1);
+}
 
 // A hash of the two keys, eight bytes at a time (the fields are 14 and 16 bytes long).
 uint64_t KeysHash(const PreparedLogRow& prepared) {
@@ -42,6 +70,10 @@ uint64_t NumbersWord(const PreparedLogRow& prepared) {
 }
 
 }  // namespace
+
+void PrepareToRead(const FeedBatch& batch, std::size_t row) {
+  if (row < FeedBatch::kRows) PrepareRow<false>(batch.rows[row]);
+}
 
 // Whether the row shows the same F and G as the row last seen with its keys, and so is most likely
 // not newer than its entry (a dead row always is). Such rows are left to the merge unparsed; any
@@ -92,7 +124,9 @@ const FeedBatch& LogFeed::Next() {
   }
   std::unique_lock lock(mutex_);
   to_scan_.wait(lock, [this] { return filled_ > released_; });
-  return (*slots_)[released_ % kSlots];
+  const FeedBatch& batch = (*slots_)[released_ % kSlots];
+  for (std::size_t row = 0; row < kRowsAhead; ++row) PrepareToRead(batch, row);
+  return batch;
 }
 
 void LogFeed::Release() {
@@ -133,6 +167,10 @@ void LogFeed::Fill(FeedBatch& batch, const QuietBounty* bounty) {
 // the batch, and the reading, where it happened. A run of lines that are not rows and end in the
 // same KB is one event.
 void LogFeed::FillLines(FeedBatch& batch, const QuietBounty* bounty) {
+  if (bounty != nullptr) {
+    for (std::size_t r = 0; r < kRowsAhead; ++r) PrepareRow<true>(batch.rows[r]);
+    for (std::size_t e = 0; e < kEventsAhead; e += 4) PrepareToWrite(&batch.events[e]);
+  }
   try {
     while (batch.event_count < FeedBatch::kEvents && batch.row_count < FeedBatch::kRows) {
       std::string_view line;
@@ -145,6 +183,9 @@ void LogFeed::FillLines(FeedBatch& batch, const QuietBounty* bounty) {
         return;
       }
       const int32_t position = read_position / kBytesPerKB;
+      if (bounty != nullptr && batch.event_count + kEventsAhead < FeedBatch::kEvents) {
+        PrepareToWrite(&batch.events[batch.event_count + kEventsAhead]);
+      }
       const RowLayout layout = ClassifyRankingRow(line);
       if (layout == RowLayout::kNone) {
         if (batch.event_count > 0) {
@@ -158,6 +199,9 @@ void LogFeed::FillLines(FeedBatch& batch, const QuietBounty* bounty) {
         continue;
       }
       PreparedLogRow& prepared = batch.rows[batch.row_count];
+      if (bounty != nullptr && batch.row_count + kRowsAhead < FeedBatch::kRows) {
+        PrepareRow<true>(batch.rows[batch.row_count + kRowsAhead]);
+      }
       PrepareLogRow(line, layout, prepared);
       if (bounty != nullptr && !LikelyRepeat(prepared) && ScanIsAhead()) {
         ParsePreparedRow(*bounty, prepared);

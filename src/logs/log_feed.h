@@ -45,6 +45,13 @@ struct FeedBatch {
   std::exception_ptr failure;
 };
 
+// The slots of a feed on the thread pass between two cores: their cache lines are asked for a
+// few rows ahead, for writing on the thread and for reading in the scan, so that neither waits
+// for each line as it comes to it.
+inline constexpr std::size_t kRowsAhead = 4;
+// Asks for the lines of batch.rows[row], if there is such a row, ahead of reading it.
+void PrepareToRead(const FeedBatch& batch, std::size_t row);
+
 // Reads the logs (paths as OpenInput takes them) one after the other on kLogChannel, which nobody
 // else uses while the feed lasts. At first each batch is read when it is asked for, with the rows'
 // keys made ready only. Once the feed goes to the background, the logs are opened and read, and

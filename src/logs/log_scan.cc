@@ -121,6 +121,7 @@ void ScanLogFile(int i, int n, const std::string& name, RankingTable& table, Log
         if (!progress.Line(event.position)) break;  // nor do the rest of the run
       }
       if (event.row >= 0) {
+        PrepareToRead(*batch, static_cast<std::size_t>(event.row) + kRowsAhead);
         ++count.rows;
         if (MergePreparedRow(table, batch->rows[static_cast<std::size_t>(event.row)])) {
           ++count.replaced;
