@@ -42,31 +42,37 @@ void PrepareRow(const PreparedLogRow& row) {
   prepare(bytes + sizeof(PreparedLogRow) - 1);
 }
 
-// A hash of the two keys, eight bytes at a time (the fields are 14 and 16 bytes long).
-uint64_t KeysHash(const PreparedLogRow& prepared) {
+// A hash of the row's key columns, eight bytes at a time: the first 16 bytes of the owner and of
+// the pilot column. The row's own bytes are hashed, not the keys stored from them, which are
+// still on their way to memory.
+uint64_t KeysHash(std::string_view row, RowLayout layout) {
+  const std::size_t pilot = layout == RowLayout::k79 ? 22 : 20;  // byte 23 or 21
   uint64_t hash = 0;
-  const auto mix = [&hash](const char* bytes) {
+  const auto mix = [&hash, row](std::size_t at) {
     uint64_t word;
-    std::memcpy(&word, bytes, 8);
+    std::memcpy(&word, row.data() + at, 8);
     hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
   };
-  mix(prepared.owner.data());
-  mix(prepared.owner.data() + prepared.owner.size() - 8);
-  mix(prepared.pilot.data());
-  mix(prepared.pilot.data() + 8);
+  mix(5);  // the owner from byte 6
+  mix(13);
+  mix(pilot);
+  mix(pilot + 8);
   return hash ^ (hash >> 29);
 }
 
-// The bytes of the F and G columns, the columns the merge compares, as one word.
-uint64_t NumbersWord(const PreparedLogRow& prepared) {
-  const bool wide = prepared.layout == RowLayout::k79;
+// The bytes of the F and G columns, the columns the merge compares, as one word. Every load lies
+// within the row.
+uint64_t NumbersWord(std::string_view row, RowLayout layout) {
+  const bool wide = layout == RowLayout::k79;
   const std::size_t f = wide ? 60 : 54;  // F: bytes 61-62 or 55-57
   const std::size_t g = wide ? 68 : 65;  // G: bytes 69-73 or 66-70
-  uint64_t word = 0;
-  std::memcpy(&word, prepared.bytes.data() + f, wide ? 2 : 3);
-  uint64_t g_bytes = 0;
-  std::memcpy(&g_bytes, prepared.bytes.data() + g, 5);
-  return word | g_bytes << 24;
+  uint64_t f_bytes;
+  uint64_t g_bytes;
+  std::memcpy(&f_bytes, row.data() + f, 8);
+  std::memcpy(&g_bytes, row.data() + g, 8);
+  f_bytes &= wide ? 0xFFFFull : 0xFFFFFFull;
+  g_bytes &= 0xFFFFFFFFFFull;
+  return f_bytes | g_bytes << 24;
 }
 
 }  // namespace
@@ -78,10 +84,10 @@ void PrepareToRead(const FeedBatch& batch, std::size_t row) {
 // Whether the row shows the same F and G as the row last seen with its keys, and so is most likely
 // not newer than its entry (a dead row always is). Such rows are left to the merge unparsed; any
 // of them the merge does take is parsed there.
-bool LogFeed::LikelyRepeat(const PreparedLogRow& prepared) {
+bool LogFeed::LikelyRepeat(std::string_view row, const PreparedLogRow& prepared) {
   if (prepared.dead) return false;
-  const uint64_t keys = KeysHash(prepared);
-  const uint64_t numbers = NumbersWord(prepared);
+  const uint64_t keys = KeysHash(row, prepared.layout);
+  const uint64_t numbers = NumbersWord(row, prepared.layout);
   SeenRow& seen = recent_[keys & (kRecentRows - 1)];
   const bool repeat = seen.keys == keys && seen.numbers == numbers;
   seen = SeenRow{keys, numbers};
@@ -203,7 +209,7 @@ void LogFeed::FillLines(FeedBatch& batch, const QuietBounty* bounty) {
         PrepareRow<true>(batch.rows[batch.row_count + kRowsAhead]);
       }
       PrepareLogRow(line, layout, prepared);
-      if (bounty != nullptr && !LikelyRepeat(prepared) && ScanIsAhead()) {
+      if (bounty != nullptr && !LikelyRepeat(line, prepared) && ScanIsAhead()) {
         ParsePreparedRow(*bounty, prepared);
       }
       batch.events[batch.event_count++] =

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formula/bounty_formula.h"
@@ -87,7 +88,7 @@ class LogFeed {
 
   void Fill(FeedBatch& batch, const QuietBounty* bounty);
   void FillLines(FeedBatch& batch, const QuietBounty* bounty);
-  bool LikelyRepeat(const PreparedLogRow& prepared);
+  bool LikelyRepeat(std::string_view row, const PreparedLogRow& prepared);
   bool ScanIsAhead() const;
   void Work();
 
