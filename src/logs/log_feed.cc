@@ -83,10 +83,9 @@ void PrepareToRead(const FeedBatch& batch, std::size_t row) {
 
 // Whether the row shows the same F and G as the row last seen with its keys, and so is most likely
 // not newer than its entry (a dead row always is). Such rows are left to the merge unparsed; any
-// of them the merge does take is parsed there.
-bool LogFeed::LikelyRepeat(std::string_view row, const PreparedLogRow& prepared) {
+// of them the merge does take is parsed there. `keys`: the KeysHash of the row.
+bool LogFeed::LikelyRepeat(uint64_t keys, std::string_view row, const PreparedLogRow& prepared) {
   if (prepared.dead) return false;
-  const uint64_t keys = KeysHash(row, prepared.layout);
   const uint64_t numbers = NumbersWord(row, prepared.layout);
   SeenRow& seen = recent_[keys & (kRecentRows - 1)];
   const bool repeat = seen.keys == keys && seen.numbers == numbers;
@@ -205,12 +204,18 @@ void LogFeed::FillLines(FeedBatch& batch, const QuietBounty* bounty) {
         continue;
       }
       PreparedLogRow& prepared = batch.rows[batch.row_count];
-      if (bounty != nullptr && batch.row_count + kRowsAhead < FeedBatch::kRows) {
-        PrepareRow<true>(batch.rows[batch.row_count + kRowsAhead]);
-      }
-      PrepareLogRow(line, layout, prepared);
-      if (bounty != nullptr && !LikelyRepeat(line, prepared) && ScanIsAhead()) {
-        ParsePreparedRow(*bounty, prepared);
+      if (bounty == nullptr) {
+        PrepareLogRow(line, layout, prepared);
+      } else {
+        if (batch.row_count + kRowsAhead < FeedBatch::kRows) {
+          PrepareRow<true>(batch.rows[batch.row_count + kRowsAhead]);
+        }
+        const uint64_t keys = KeysHash(line, layout);
+        __builtin_prefetch(&recent_[keys & (kRecentRows - 1)]);  // read while the row is copied
+        PrepareLogRow(line, layout, prepared);
+        if (!LikelyRepeat(keys, line, prepared) && ScanIsAhead()) {
+          ParsePreparedRow(*bounty, prepared);
+        }
       }
       batch.events[batch.event_count++] =
           FeedEvent{position, 1, static_cast<int32_t>(batch.row_count++)};

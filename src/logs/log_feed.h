@@ -88,7 +88,7 @@ class LogFeed {
 
   void Fill(FeedBatch& batch, const QuietBounty* bounty);
   void FillLines(FeedBatch& batch, const QuietBounty* bounty);
-  bool LikelyRepeat(std::string_view row, const PreparedLogRow& prepared);
+  bool LikelyRepeat(uint64_t keys, std::string_view row, const PreparedLogRow& prepared);
   bool ScanIsAhead() const;
   void Work();
 
