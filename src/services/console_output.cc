@@ -22,17 +22,14 @@ void ConsoleBytes::Grow(std::size_t count) {
 
 namespace {
 
-// Appends whole characters, converted to UTF-8 when the console converts (through `converted`,
-// whose room is kept from one text to the next).
-void AppendShown(SjisToUtf8* encoder, std::string_view shown, std::string& converted,
-                 ConsoleBytes& out) {
+// Appends whole characters of one row, converted to UTF-8 when the console converts.
+void AppendShown(SjisToUtf8* encoder, std::string_view shown, ConsoleBytes& out) {
   if (encoder == nullptr) {
     out += shown;
-  } else {
-    converted.clear();
-    encoder->AppendText(shown, converted);
-    out += converted;
+    return;
   }
+  char converted[kScreenColumns * SjisToUtf8::kMaxFormBytes];
+  out.append(converted, encoder->WriteText(shown, converted));
 }
 
 bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
@@ -62,7 +59,7 @@ class TerminalOutput : public ConsoleOutput {
   }
 
   void PutText(int, std::string_view shown, ConsoleBytes& out) override {
-    AppendShown(encoder_.get(), shown, converted_, out);
+    AppendShown(encoder_.get(), shown, out);
   }
 
   void NewRow(ConsoleBytes& out) override { out += kTerminalLineEnd; }
@@ -132,7 +129,6 @@ class TerminalOutput : public ConsoleOutput {
   }
 
   std::unique_ptr<SjisToUtf8> encoder_;
-  std::string converted_;
   bool colour_enabled_;
   bool sent_escape_ = false;
   int colour_shown_ = -1;  // the colour of the last colour sequence, -1 before any
@@ -165,11 +161,16 @@ class TranscriptOutput : public ConsoleOutput {
   }
 
   // Without conversion the row is the text, then what is left beyond it of the row built so far.
+  // With conversion, a text that covers all of the row built so far is the row, converted.
   void PutRow(std::string_view shown, ConsoleBytes& out) override {
-    if (encoder_) return ConsoleOutput::PutRow(shown, out);
     const auto size = static_cast<int>(shown.size());
-    out.append(shown);
-    if (length_ > size) out.append(bytes_.data() + size, static_cast<size_t>(length_ - size));
+    if (encoder_) {
+      if (length_ > size) return ConsoleOutput::PutRow(shown, out);
+      AppendShown(encoder_.get(), shown, out);
+    } else {
+      out.append(shown);
+      if (length_ > size) out.append(bytes_.data() + size, static_cast<size_t>(length_ - size));
+    }
     out += '\n';
     length_ = 0;
   }

@@ -31,6 +31,9 @@ class SjisToUtf8 {
   // Appends the whole text converted character by character by the lead-byte rule (a lead byte
   // at the end of the text is a character of its own).
   void AppendText(std::string_view text, std::string& out);
+  // As AppendText, writing at `to` (room for kMaxFormBytes bytes per byte of the text); gives the
+  // bytes written.
+  size_t WriteText(std::string_view text, char* to);
   std::string Convert(std::string_view text);
 
  private:

@@ -99,10 +99,16 @@ TEST(SjisToUtf8Test, AppendTextIsCharacterByCharacter) {
   std::mt19937 random(7);
   std::uniform_int_distribution<size_t> pick(0, sizeof kBytes - 2);
   std::uniform_int_distribution<size_t> length(0, 40);
+  std::uniform_int_distribution<size_t> ascii_run(0, 20);
   SjisToUtf8 converter;
-  for (int round = 0; round < 2000; ++round) {
+  for (int round = 0; round < 4000; ++round) {
+    // Half the texts have runs of one-byte characters between the others, as rows do.
+    const bool runs = round % 2 == 1;
     std::string text;
-    for (size_t n = length(random); n > 0; --n) text += kBytes[pick(random)];
+    for (size_t n = length(random); n > 0; --n) {
+      if (runs) text += std::string(ascii_run(random), "a1 |"[n % 4]);
+      text += kBytes[pick(random)];
+    }
     std::string expected;
     for (size_t i = 0; i < text.size();) {
       const size_t size = CharBytesAt(text, i);
