@@ -109,7 +109,8 @@ void ReplaceShown(RankingTable& table, int k, const PreparedLogRow& prepared, bo
     PrintText(ShownRowOf(table.Entry(k), k, prepared.record.bounty), kLineEnd);
     return;
   }
-  table.Replace(k, ParseRankingRow(prepared.row(), prepared.layout, prepared.dead));
+  const RowKeys keys{prepared.owner, prepared.pilot};
+  table.Replace(k, ParseRankingRow(prepared.row(), prepared.layout, prepared.dead, &keys));
   PrintText(ShownRowOf(table.Entry(k), k), kLineEnd);
 }
 
@@ -127,8 +128,9 @@ void PrepareLogRow(std::string_view row, RowLayout layout, PreparedLogRow& prepa
 void ParsePreparedRow(const QuietBounty& bounty, PreparedLogRow& prepared) {
   prepared.parsed = false;
   try {
+    const RowKeys keys{prepared.owner, prepared.pilot};
     if (!ParseRankingRowQuietly(prepared.row(), prepared.layout, prepared.dead, bounty,
-                                prepared.record)) {
+                                prepared.record, &keys)) {
       return;
     }
   } catch (...) {
@@ -143,7 +145,9 @@ bool MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared) {
   const bool ready = prepared.parsed && prepared.formula == BountyFormulaGeneration();
   const std::string_view row = prepared.row();
   if (k == 0) {
-    table.Append(ready ? prepared.record : ParseRankingRow(row, prepared.layout, prepared.dead),
+    const RowKeys keys{prepared.owner, prepared.pilot};
+    table.Append(ready ? prepared.record
+                       : ParseRankingRow(row, prepared.layout, prepared.dead, &keys),
                  "MergeLogRow");
     return false;
   }

@@ -66,9 +66,19 @@ int16_t Compress(int16_t value) {
   return value > 11 ? static_cast<int16_t>(10 + value / 10) : value;
 }
 
-void Parse76(std::string_view row, bool dead, PilotRecord& record) {
-  StoreFixedField(MidBytesView(row, 6, 14), std::span(record.owner));
-  if (!dead) StoreFixedField(MidBytesView(row, 21, 16), std::span(record.pilot));
+// The owner, and the pilot of a row that is not dead, from keys worked out ahead.
+void CopyKeys(const RowKeys& keys, bool dead, PilotRecord& record) {
+  record.owner = keys.owner;
+  if (!dead) record.pilot = keys.pilot;
+}
+
+void Parse76(std::string_view row, bool dead, const RowKeys* keys, PilotRecord& record) {
+  if (keys != nullptr) {
+    CopyKeys(*keys, dead, record);
+  } else {
+    StoreFixedField(MidBytesView(row, 6, 14), std::span(record.owner));
+    if (!dead) StoreFixedField(MidBytesView(row, 21, 16), std::span(record.pilot));
+  }
   StoreFixedField(MidBytesView(row, 38, 16), std::span(record.knight));
   record.F = RowNumber16(row, 55, 3);
   record.W = RowNumber16(row, 58, 3);
@@ -78,9 +88,13 @@ void Parse76(std::string_view row, bool dead, PilotRecord& record) {
   record.G = RowNumber32(row, 66, 5);
 }
 
-void Parse79(std::string_view row, bool dead, PilotRecord& record) {
-  StoreFitted(MidBytesView(row, 6, 16), std::span(record.owner));
-  if (!dead) StoreFitted(MidBytesView(row, 23, 18), std::span(record.pilot));
+void Parse79(std::string_view row, bool dead, const RowKeys* keys, PilotRecord& record) {
+  if (keys != nullptr) {
+    CopyKeys(*keys, dead, record);
+  } else {
+    StoreFitted(MidBytesView(row, 6, 16), std::span(record.owner));
+    if (!dead) StoreFitted(MidBytesView(row, 23, 18), std::span(record.pilot));
+  }
   StoreFitted(MidBytesView(row, 42, 18), std::span(record.knight));
   record.F = RowNumber16(row, 61, 2);
   record.W = RowNumber16(row, 64, 2);
@@ -90,11 +104,12 @@ void Parse79(std::string_view row, bool dead, PilotRecord& record) {
 }
 
 // The columns of the row of the given layout.
-void ParseColumns(std::string_view row, RowLayout layout, bool dead, PilotRecord& record) {
+void ParseColumns(std::string_view row, RowLayout layout, bool dead, const RowKeys* keys,
+                  PilotRecord& record) {
   if (layout == RowLayout::k79) {
-    Parse79(row, dead, record);
+    Parse79(row, dead, keys, record);
   } else {
-    Parse76(row, dead, record);
+    Parse76(row, dead, keys, record);
   }
 }
 
@@ -131,9 +146,10 @@ RowLayout ClassifyRankingRow(std::string_view line) {
   return RowLayout::kNone;
 }
 
-PilotRecord ParseRankingRow(std::string_view row, RowLayout layout, bool dead) {
+PilotRecord ParseRankingRow(std::string_view row, RowLayout layout, bool dead,
+                            const RowKeys* keys) {
   PilotRecord record;
-  ParseColumns(row, layout, dead, record);
+  ParseColumns(row, layout, dead, keys, record);
   Derive(record);
   record.bounty =
       EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
@@ -141,10 +157,11 @@ PilotRecord ParseRankingRow(std::string_view row, RowLayout layout, bool dead) {
 }
 
 bool ParseRankingRowQuietly(std::string_view row, RowLayout layout, bool dead,
-                            const QuietBounty& bounty, PilotRecord& record) {
+                            const QuietBounty& bounty, PilotRecord& record,
+                            const RowKeys* keys) {
   record = PilotRecord();
   try {
-    ParseColumns(row, layout, dead, record);
+    ParseColumns(row, layout, dead, keys, record);
   } catch (const RunFailure&) {
     return false;
   }

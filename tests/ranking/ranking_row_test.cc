@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formula/bounty_formula.h"
+#include "ranking/merge.h"
 #include "services/failure.h"
 #include "support/captured_console.h"
 #include "support/ranking_rows.h"
@@ -284,6 +285,12 @@ TEST(ParseRankingRowQuietlyTest, GivesTheRecordExactlyWhereParseRankingRowDoes) 
       PilotRecord record = Record({"JUNK", "JUNK", "JUNK", 1, 2, 3, 4, 5, 6, 7, 8});
       testing::CapturedConsole console;
       const bool quiet_parsed = ParseRankingRowQuietly(row, layout, dead, quiet, record);
+      // The keys as the merge works them out ahead give the same record.
+      PreparedLogRow prepared;
+      PrepareLogRow(row, layout, prepared);
+      const RowKeys keys{prepared.owner, prepared.pilot};
+      PilotRecord with_keys = Record({"JUNK", "JUNK", "JUNK", 1, 2, 3, 4, 5, 6, 7, 8});
+      EXPECT_EQ(ParseRankingRowQuietly(row, layout, dead, quiet, with_keys, &keys), quiet_parsed);
       EXPECT_EQ(console.Transcript(), "");
       ASSERT_EQ(quiet_parsed, loud.has_value());
       if (!loud) {
@@ -293,6 +300,8 @@ TEST(ParseRankingRowQuietlyTest, GivesTheRecordExactlyWhereParseRankingRowDoes) 
       ++parsed;
       EXPECT_EQ(Describe(record), Describe(*loud));
       EXPECT_TRUE(record == *loud);
+      EXPECT_TRUE(with_keys == *loud) << Describe(with_keys);
+      EXPECT_TRUE(ParseRankingRow(row, layout, dead, &keys) == *loud);
     }
   }
   EXPECT_GT(parsed, 1000);
