@@ -9,11 +9,14 @@
 // first whenever it happens before that point.
 #include "formula/bounty_formula.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "services/console.h"
@@ -369,6 +372,126 @@ int16_t Evaluate(const Program& program, const double (&values)[7]) {
   return RoundToInt16(next == below ? 0.0 : top);
 }
 
+// Many evaluations at once: each step is done for a set of lanes, one set of values in each,
+// before the next step, so that the walk over the steps is paid once per set and the arithmetic
+// runs over arrays. A lane whose values would fail (a division by zero, an overflow, a conversion
+// out of range) is marked and gives nothing; what it computes after that is never used.
+constexpr std::size_t kLanes = 64;
+using Lanes = std::array<double, kLanes>;
+using LaneMarks = std::array<bool, kLanes>;
+
+// The nearest whole number, halves to even, for |x| < 2^51: adding and taking away 1.5 * 2^52
+// rounds so in the default rounding mode. The lane is marked when the result lies outside
+// [low, high], and for larger values or NaN.
+double RoundLane(double x, double low, double high, bool& marked) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+  constexpr double kLimit = 2251799813685248.0;  // 2^51
+  const double rounded = (x + kShift) - kShift;
+  marked = marked || !(std::fabs(x) < kLimit && rounded >= low && rounded <= high);
+  return rounded;
+}
+
+enum class LaneOperator { kAdd, kSubtract, kMultiply, kDivide, kIntegerDivide };
+
+// out = left op right in every lane, marking the lanes that fail as the walk would.
+template <LaneOperator kOperator>
+void OperateLanes(const Lanes& left, const Lanes& right, Lanes& out, LaneMarks& marked) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  for (std::size_t j = 0; j < kLanes; ++j) {
+    const double a = left[j];
+    const double b = right[j];
+    if constexpr (kOperator == LaneOperator::kIntegerDivide) {
+      bool failed = false;
+      const double divisor = RoundLane(b, -2147483648.0, 2147483647.0, failed);
+      const double dividend = RoundLane(a, -2147483648.0, 2147483647.0, failed);
+      failed = failed || divisor == 0;
+      // Both are whole numbers in 32 bits, so the truncated quotient fits 64 bits.
+      const double quotient = failed ? 0.0 : dividend / divisor;
+      out[j] = static_cast<double>(static_cast<int64_t>(quotient));
+      marked[j] = marked[j] || failed;
+    } else {
+      // A division by zero of a finite value gives an infinity or NaN, marked as an overflow is.
+      double result;
+      if constexpr (kOperator == LaneOperator::kAdd) result = a + b;
+      if constexpr (kOperator == LaneOperator::kSubtract) result = a - b;
+      if constexpr (kOperator == LaneOperator::kMultiply) result = a * b;
+      if constexpr (kOperator == LaneOperator::kDivide) result = a / b;
+      out[j] = result;
+      marked[j] = marked[j] || !(std::fabs(result) <= kMax);
+    }
+  }
+}
+
+// The operator of a step of one of the groups of five (add, subtract, multiply, divide, integer
+// divide) that begins with `first`.
+void OperateLanes(StepKind kind, StepKind first, const Lanes& left, const Lanes& right,
+                  Lanes& out, LaneMarks& marked) {
+  switch (static_cast<int>(kind) - static_cast<int>(first)) {
+    case 0: return OperateLanes<LaneOperator::kAdd>(left, right, out, marked);
+    case 1: return OperateLanes<LaneOperator::kSubtract>(left, right, out, marked);
+    case 2: return OperateLanes<LaneOperator::kMultiply>(left, right, out, marked);
+    case 3: return OperateLanes<LaneOperator::kDivide>(left, right, out, marked);
+    default: return OperateLanes<LaneOperator::kIntegerDivide>(left, right, out, marked);
+  }
+}
+
+// The program of a formula without a stop, for up to kLanes sets of values.
+void EvaluateLanes(const Program& program, std::span<const BountyValues> values,
+                   std::span<std::optional<int16_t>> bounties) {
+  std::array<Lanes, 7> variables{};  // by their position in kVariables; unused lanes hold 0
+  for (std::size_t j = 0; j < values.size(); ++j) {
+    const BountyValues& v = values[j];
+    const double in_order[7] = {static_cast<double>(v.G), static_cast<double>(v.W),
+                                static_cast<double>(v.F), static_cast<double>(v.D),
+                                static_cast<double>(v.a), static_cast<double>(v.d),
+                                static_cast<double>(v.e)};
+    for (std::size_t i = 0; i < 7; ++i) variables[i][j] = in_order[i];
+  }
+  LaneMarks marked{};
+  Lanes below[kStackSize + 1];
+  std::size_t held_below = 0;  // as `next` in Evaluate: the old top goes below at every push
+  Lanes top{};
+  Lanes number{};
+  const auto push = [&](const Lanes& value) {
+    below[held_below++] = top;
+    top = value;
+  };
+  for (const Step& step : program.steps) {
+    const Lanes& value = variables[static_cast<std::size_t>(step.index)];
+    if (step.kind >= StepKind::kAddNumber) number.fill(step.number);
+    switch (step.kind) {
+      case StepKind::kPushValue: push(value); break;
+      case StepKind::kPushNumber: number.fill(step.number); push(number); break;
+      case StepKind::kClamp:
+        for (double& lane : top) lane = lane < 0 ? 0.0 : lane;
+        break;
+      case StepKind::kAdd: case StepKind::kSubtract: case StepKind::kMultiply:
+      case StepKind::kDivide: case StepKind::kIntegerDivide:
+        --held_below;
+        OperateLanes(step.kind, StepKind::kAdd, below[held_below], top, top, marked);
+        break;
+      case StepKind::kAddValue: case StepKind::kSubtractValue: case StepKind::kMultiplyValue:
+      case StepKind::kDivideValue: case StepKind::kIntegerDivideValue:
+        OperateLanes(step.kind, StepKind::kAddValue, top, value, top, marked);
+        break;
+      case StepKind::kAddNumber: case StepKind::kSubtractNumber: case StepKind::kMultiplyNumber:
+      case StepKind::kDivideNumber: case StepKind::kIntegerDivideNumber:
+        OperateLanes(step.kind, StepKind::kAddNumber, top, number, top, marked);
+        break;
+      default:  // a value pushed, then worked with a number
+        below[held_below++] = top;
+        OperateLanes(step.kind, StepKind::kPushValueAddNumber, value, number, top, marked);
+        break;
+    }
+  }
+  for (std::size_t j = 0; j < values.size(); ++j) {
+    bool failed = marked[j];
+    // Without a step the top is still 0, the result of an empty formula.
+    const double rounded = RoundLane(top[j], -32768.0, 32767.0, failed);
+    bounties[j] = failed ? std::nullopt : std::optional<int16_t>(static_cast<int16_t>(rounded));
+  }
+}
+
 }  // namespace
 
 const std::string& BountyFormula() { return TheFormula().text; }
@@ -418,6 +541,19 @@ std::optional<int16_t> QuietBounty::operator()(int32_t G, int16_t F, int16_t W, 
     return Evaluate(*program_, values);
   } catch (const RunFailure&) {
     return std::nullopt;
+  }
+}
+
+void QuietBounty::EvaluateMany(std::span<const BountyValues> values,
+                               std::span<std::optional<int16_t>> bounties) const {
+  for (std::size_t from = 0; from < values.size(); from += kLanes) {
+    const std::size_t count = std::min(kLanes, values.size() - from);
+    const std::span<std::optional<int16_t>> out = bounties.subspan(from, count);
+    if (program_ == nullptr) {
+      std::fill(out.begin(), out.end(), std::nullopt);
+    } else {
+      EvaluateLanes(*program_, values.subspan(from, count), out);
+    }
   }
 }
 

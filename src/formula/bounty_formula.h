@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,11 +34,26 @@ struct BountyProgram;
 // EvaluateBounty would give it, nothing where it would raise a failure or stop the run. It neither
 // prints nor remembers, and keeps its own hold on the split formula, so it may be used on another
 // thread, even after the formula is set anew. Making it splits the formula if it is not yet split.
+// The seven values of one evaluation.
+struct BountyValues {
+  int32_t G = 0;
+  int16_t F = 0;
+  int16_t W = 0;
+  int16_t D = 0;
+  int16_t a = 0;
+  int16_t d = 0;
+  int16_t e = 0;
+};
+
 class QuietBounty {
  public:
   QuietBounty();
   std::optional<int16_t> operator()(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a,
                                     int16_t d, int16_t e) const;
+  // What operator() gives for each of the values, into `bounties` (as many as the values),
+  // worked out for many at once.
+  void EvaluateMany(std::span<const BountyValues> values,
+                    std::span<std::optional<int16_t>> bounties) const;
   // BountyFormulaGeneration() when this was made.
   uint64_t generation() const { return generation_; }
 

@@ -2,6 +2,7 @@
 #include "logs/log_feed.h"
 
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -172,6 +173,16 @@ void LogFeed::Fill(FeedBatch& batch, const QuietBounty* bounty) {
 // the batch, and the reading, where it happened. A run of lines that are not rows and end in the
 // same KB is one event.
 void LogFeed::FillLines(FeedBatch& batch, const QuietBounty* bounty) {
+  std::array<PreparedLogRow*, FeedBatch::kRows> to_parse;
+  std::size_t count = 0;
+  ReadLines(batch, bounty, to_parse, count);
+  if (count > 0) ParsePreparedRows(*bounty, std::span(to_parse).first(count));
+}
+
+// The lines of FillLines; with a bounty, the rows to parse are noted in `to_parse`.
+void LogFeed::ReadLines(FeedBatch& batch, const QuietBounty* bounty,
+                        std::array<PreparedLogRow*, FeedBatch::kRows>& to_parse,
+                        std::size_t& count) {
   if (bounty != nullptr) {
     for (std::size_t r = 0; r < kRowsAhead; ++r) PrepareRow<true>(batch.rows[r]);
     for (std::size_t e = 0; e < kEventsAhead; e += 4) PrepareToWrite(&batch.events[e]);
@@ -213,9 +224,7 @@ void LogFeed::FillLines(FeedBatch& batch, const QuietBounty* bounty) {
         const uint64_t keys = KeysHash(line, layout);
         __builtin_prefetch(&recent_[keys & (kRecentRows - 1)]);  // read while the row is copied
         PrepareLogRow(line, layout, prepared);
-        if (!LikelyRepeat(keys, line, prepared) && ScanIsAhead()) {
-          ParsePreparedRow(*bounty, prepared);
-        }
+        if (!LikelyRepeat(keys, line, prepared) && ScanIsAhead()) to_parse[count++] = &prepared;
       }
       batch.events[batch.event_count++] =
           FeedEvent{position, 1, static_cast<int32_t>(batch.row_count++)};

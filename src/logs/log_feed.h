@@ -88,6 +88,8 @@ class LogFeed {
 
   void Fill(FeedBatch& batch, const QuietBounty* bounty);
   void FillLines(FeedBatch& batch, const QuietBounty* bounty);
+  void ReadLines(FeedBatch& batch, const QuietBounty* bounty,
+                 std::array<PreparedLogRow*, FeedBatch::kRows>& to_parse, std::size_t& count);
   bool LikelyRepeat(uint64_t keys, std::string_view row, const PreparedLogRow& prepared);
   bool ScanIsAhead() const;
   void Work();

@@ -1,6 +1,7 @@
 // Merging one ranking row from a log into the table.
 #include "ranking/merge.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -138,6 +139,38 @@ void ParsePreparedRow(const QuietBounty& bounty, PreparedLogRow& prepared) {
   }
   prepared.formula = bounty.generation();
   prepared.parsed = true;
+}
+
+void ParsePreparedRows(const QuietBounty& bounty, std::span<PreparedLogRow* const> rows) {
+  constexpr std::size_t kAtOnce = 64;
+  std::array<PreparedLogRow*, kAtOnce> parsed;
+  std::array<BountyValues, kAtOnce> values;
+  std::array<std::optional<int16_t>, kAtOnce> bounties;
+  for (std::size_t from = 0; from < rows.size(); from += kAtOnce) {
+    std::size_t count = 0;
+    for (PreparedLogRow* prepared : rows.subspan(from, std::min(kAtOnce, rows.size() - from))) {
+      prepared->parsed = false;
+      const RowKeys keys{prepared->owner, prepared->pilot};
+      PilotRecord& record = prepared->record;
+      try {
+        if (!ParseRankingColumnsQuietly(prepared->row(), prepared->layout, prepared->dead,
+                                        record, &keys)) {
+          continue;
+        }
+      } catch (...) {
+        continue;  // as in ParsePreparedRow
+      }
+      values[count] = {record.G, record.F, record.W, record.D, record.a, record.d, record.e};
+      parsed[count++] = prepared;
+    }
+    bounty.EvaluateMany(std::span(values).first(count), std::span(bounties).first(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!bounties[i]) continue;
+      parsed[i]->record.bounty = *bounties[i];
+      parsed[i]->formula = bounty.generation();
+      parsed[i]->parsed = true;
+    }
+  }
 }
 
 bool MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "formula/bounty_formula.h"
@@ -43,6 +44,8 @@ void PrepareLogRow(std::string_view row, RowLayout layout, PreparedLogRow& prepa
 // failure or a stop. Neither prints anything, nor touches what another thread uses, so they are
 // safe on another thread.
 void ParsePreparedRow(const QuietBounty& bounty, PreparedLogRow& prepared);
+// ParsePreparedRow for each of the rows, their bounties worked out together.
+void ParsePreparedRows(const QuietBounty& bounty, std::span<PreparedLogRow* const> rows);
 // MergeLogRow for a prepared row; the record is used only when made under the formula as it
 // stands. True when the row replaced an entry.
 bool MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared);

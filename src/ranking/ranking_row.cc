@@ -156,9 +156,8 @@ PilotRecord ParseRankingRow(std::string_view row, RowLayout layout, bool dead,
   return record;
 }
 
-bool ParseRankingRowQuietly(std::string_view row, RowLayout layout, bool dead,
-                            const QuietBounty& bounty, PilotRecord& record,
-                            const RowKeys* keys) {
+bool ParseRankingColumnsQuietly(std::string_view row, RowLayout layout, bool dead,
+                                PilotRecord& record, const RowKeys* keys) {
   record = PilotRecord();
   try {
     ParseColumns(row, layout, dead, keys, record);
@@ -166,6 +165,13 @@ bool ParseRankingRowQuietly(std::string_view row, RowLayout layout, bool dead,
     return false;
   }
   Derive(record);
+  return true;
+}
+
+bool ParseRankingRowQuietly(std::string_view row, RowLayout layout, bool dead,
+                            const QuietBounty& bounty, PilotRecord& record,
+                            const RowKeys* keys) {
+  if (!ParseRankingColumnsQuietly(row, layout, dead, record, keys)) return false;
   const std::optional<int16_t> value =
       bounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
   if (!value) return false;

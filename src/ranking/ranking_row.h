@@ -32,6 +32,10 @@ PilotRecord ParseRankingRow(std::string_view row, RowLayout layout, bool dead,
 bool ParseRankingRowQuietly(std::string_view row, RowLayout layout, bool dead,
                             const QuietBounty& bounty, PilotRecord& record,
                             const RowKeys* keys = nullptr);
+// The quiet parse up to the bounty: every field of the record but the bounty (left 0), false
+// where ParseRankingRow would raise a failure before it comes to the bounty.
+bool ParseRankingColumnsQuietly(std::string_view row, RowLayout layout, bool dead,
+                                PilotRecord& record, const RowKeys* keys = nullptr);
 
 // Bytes start..start+count-1 of a row read with TextToNumber and converted with RoundToInt16 or
 // RoundToInt32, failures included. The usual column, blanks then digits, is read directly.

@@ -447,6 +447,69 @@ TEST(QuietBountyTest, GivesWhatEvaluateBountyGivesAndNothingWhereItFailsOrStops)
   EXPECT_GT(nothing_seen, 2000);
 }
 
+// Many at once give what each gives alone, whatever their number, for formulas of every kind
+// and values that often fail.
+TEST(QuietBountyTest, ManyAtOnceGiveWhatEachGivesAlone) {
+  std::mt19937 random(9);
+  const std::size_t counts[] = {0, 1, 2, 63, 64, 65, 130};
+  int values_seen = 0, nothing_seen = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::string formula =
+        round % 3 == 0 ? RandomFormula(random, 4) : RandomFormulaWithFaults(random);
+    SCOPED_TRACE("formula: " + formula);
+    SetBountyFormula(formula);
+    const QuietBounty quiet;
+    std::vector<BountyValues> values(counts[static_cast<std::size_t>(round) % std::size(counts)]);
+    for (BountyValues& v : values) {
+      const RandomValues r = MakeRandomValues(random);
+      v = {r.G, r.others[0], r.others[1], r.others[2], r.others[3], r.others[4], r.others[5]};
+    }
+    std::vector<std::optional<int16_t>> bounties(values.size(), int16_t{12345});
+    CapturedConsole console;
+    quiet.EvaluateMany(values, bounties);
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      const BountyValues& v = values[j];
+      ASSERT_EQ(bounties[j], quiet(v.G, v.F, v.W, v.D, v.a, v.d, v.e))
+          << "lane " << j << ": G " << v.G << " F " << v.F << " W " << v.W << " D " << v.D
+          << " a " << v.a << " d " << v.d << " e " << v.e;
+      ++(bounties[j] ? values_seen : nothing_seen);
+    }
+    EXPECT_EQ(console.Transcript(), "");
+  }
+  EXPECT_GT(values_seen, 2000);
+  EXPECT_GT(nothing_seen, 2000);
+}
+
+// Rounding and the integer quotient at the edges of their ranges, many at once as alone.
+TEST(QuietBountyTest, ManyAtOnceRoundAsAloneAtTheEdges) {
+  const std::vector<std::pair<std::string, std::vector<int32_t>>> cases = {
+      // G / 2: halves to even, and the edges of 16 bits
+      {"G 2 /", {-65537, -65536, -65535, -3, -1, 1, 3, 5, 65533, 65534, 65535, 65536}},
+      // G * G \ 1: the edges of 32 bits
+      {"G G * 1 \\", {46340, 46341, -46341, 0}},
+      // G / 4 \ 1: a quarter rounded before the quotient
+      {"G 4 / 1 \\ 1 -", {-10, -6, -2, 2, 6, 10, 30}},
+      // -2147483648 \ -1 and the like
+      {"G 1 2 - \\ 65536 /", {INT32_MIN, INT32_MIN + 1, INT32_MAX}},
+      // a negative quotient toward zero, and 0 \ n
+      {"G 7 \\", {-13, -7, -6, 0, 6, 7, 13}},
+      {"G 3 / 1 \\", {-5, -4, -3, 3, 4, 5}},
+      {"", {0, 5}},
+  };
+  for (const auto& [formula, gs] : cases) {
+    SCOPED_TRACE("formula: " + formula);
+    SetBountyFormula(formula);
+    const QuietBounty quiet;
+    std::vector<BountyValues> values;
+    for (const int32_t g : gs) values.push_back({.G = g});
+    std::vector<std::optional<int16_t>> bounties(values.size());
+    quiet.EvaluateMany(values, bounties);
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      EXPECT_EQ(bounties[j], quiet(values[j].G, 0, 0, 0, 0, 0, 0)) << "G " << values[j].G;
+    }
+  }
+}
+
 // Each kind of failure and stop gives nothing, and prints nothing.
 TEST(QuietBountyTest, GivesNothingForEveryFailureAndStop) {
   const std::vector<std::pair<std::string, Values>> cases = {
@@ -468,6 +531,10 @@ TEST(QuietBountyTest, GivesNothingForEveryFailureAndStop) {
     const QuietBounty quiet;
     EXPECT_EQ(quiet(v.G, v.F, v.W, v.D, v.a, v.d, v.e), std::nullopt);
     EXPECT_EQ(quiet(v.G, v.F, v.W, v.D, v.a, v.d, v.e), std::nullopt);
+    const BountyValues many[] = {{v.G, v.F, v.W, v.D, v.a, v.d, v.e}};
+    std::optional<int16_t> bounties[] = {int16_t{1}};
+    quiet.EvaluateMany(many, bounties);
+    EXPECT_EQ(bounties[0], std::nullopt);
     EXPECT_EQ(console.Transcript(), "");
   }
 }

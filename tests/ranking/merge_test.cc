@@ -365,14 +365,33 @@ TEST_F(MergeTest, PreparedRowsMergeAsMergeLogRowMerges) {
   int made_ready = 0, stale = 0, failed = 0;
   for (int step = 0; step < 4000;) {
     if (random() % 40 == 0) SetBountyFormula(formulas[random() % formulas.size()]);
-    // A batch of rows made ready under the formula as it stands.
+    // A batch of rows made ready under the formula as it stands, one by one or all at once
+    // (then also checked against one by one), now and then more than are evaluated together.
     const QuietBounty quiet;
-    std::vector<std::string> batch(1 + random() % 8);
+    const bool at_once = random() % 2 == 0;
+    std::vector<std::string> batch(random() % 10 == 0 ? 60 + random() % 100 : 1 + random() % 8);
     std::vector<PreparedLogRow> prepared(batch.size());
+    std::vector<PreparedLogRow*> to_parse;
     for (std::size_t i = 0; i < batch.size(); ++i) {
       batch[i] = rows.Next();
       PrepareLogRow(batch[i], ClassifyRankingRow(batch[i]), prepared[i]);
-      ParsePreparedRow(quiet, prepared[i]);
+      if (at_once) {
+        to_parse.push_back(&prepared[i]);
+      } else {
+        ParsePreparedRow(quiet, prepared[i]);
+      }
+    }
+    if (at_once) ParsePreparedRows(quiet, to_parse);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (at_once) {
+        PreparedLogRow alone = prepared[i];
+        ParsePreparedRow(quiet, alone);
+        ASSERT_EQ(prepared[i].parsed, alone.parsed) << batch[i];
+        if (alone.parsed) {
+          EXPECT_EQ(prepared[i].formula, alone.formula);
+          EXPECT_EQ(Describe(prepared[i].record), Describe(alone.record)) << batch[i];
+        }
+      }
       if (step < 300) ExpectPreparedAsParsed(batch[i], prepared[i]);
     }
     if (random() % 20 == 0) SetBountyFormula(formulas[random() % formulas.size()]);
