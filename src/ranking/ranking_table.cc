@@ -70,17 +70,10 @@ void RankingTable::KeyIndex::Erase(std::size_t hole) {
   slots_[hole].holders.clear();
 }
 
-int RankingTable::Count() const { return static_cast<int>(entries_.size()); }
-
-const PilotRecord& RankingTable::Entry(int k) const {
-  CheckNumber(k, "RankingTable");
-  return entries_[k - 1];
-}
-
 void RankingTable::Replace(int k, const PilotRecord& record) {
   CheckNumber(k, "RankingTable");
   PilotRecord& entry = entries_[k - 1];
-  if (entry.pilot == record.pilot && entry.owner == record.owner) {
+  if (SameField(entry.pilot, record.pilot) && SameField(entry.owner, record.owner)) {
     entry = record;  // the keys stay, and so does the index
     return;
   }
@@ -118,9 +111,7 @@ RankingTable::WordKey RankingTable::KeyOf(std::string_view bytes) {
   return {LoadWord(bytes.data()), LoadWord(bytes.data() + bytes.size() - kWordBytes)};
 }
 
-void RankingTable::CheckNumber(int k, const char* operation) const {
-  if (k < 1 || k > Count()) Fail(kSubscriptOutOfRange, operation);
-}
+void RankingTable::FailNumber(const char* operation) { Fail(kSubscriptOutOfRange, operation); }
 
 void RankingTable::AddKeys(int k) {
   const PilotRecord& record = entries_[k - 1];

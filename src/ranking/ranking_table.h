@@ -17,9 +17,12 @@ class RankingTable {
  public:
   static constexpr int kCapacity = 1023;
 
-  int Count() const;
+  int Count() const { return static_cast<int>(entries_.size()); }
   // Entry k, 1 <= k <= Count() (any other k fails with 9, as in Replace and Exchange).
-  const PilotRecord& Entry(int k) const;
+  const PilotRecord& Entry(int k) const {
+    CheckNumber(k, "RankingTable");
+    return entries_[static_cast<std::size_t>(k - 1)];
+  }
   // Replaces entry k (keeps the index up to date).
   void Replace(int k, const PilotRecord& record);
   // Appends one entry at the end; a 1024th entry fails with 9 "Subscript out of range", raised
@@ -79,7 +82,10 @@ class RankingTable {
   // The words of a key of 8 to 16 bytes.
   static WordKey KeyOf(std::string_view bytes);
   // Fails with 9 under `operation` unless 1 <= k <= Count().
-  void CheckNumber(int k, const char* operation) const;
+  void CheckNumber(int k, const char* operation) const {
+    if (k < 1 || k > Count()) [[unlikely]] FailNumber(operation);
+  }
+  [[noreturn]] static void FailNumber(const char* operation);
   void AddKeys(int k);
   void RemoveKeys(int k);
 
