@@ -21,27 +21,29 @@ uint64_t LoadWord(const char* bytes) {
 
 }  // namespace
 
-RankingTable::KeyIndex::KeyIndex() : slots_(kSlots) {}
+RankingTable::KeyIndex::KeyIndex() : slots_(kSlots), holders_(kSlots) {}
 
 int RankingTable::KeyIndex::First(WordKey key) const { return slots_[Find(key)].first; }
 
 void RankingTable::KeyIndex::Add(WordKey key, int k) {
-  Slot& slot = slots_[Find(key)];
+  const std::size_t s = Find(key);
+  Slot& slot = slots_[s];
+  std::vector<int>& holders = holders_[s];
   if (slot.first == 0) slot.key = key;
-  slot.holders.insert(std::lower_bound(slot.holders.begin(), slot.holders.end(), k), k);
-  slot.first = slot.holders.front();
+  holders.insert(std::lower_bound(holders.begin(), holders.end(), k), k);
+  slot.first = holders.front();
 }
 
 void RankingTable::KeyIndex::Remove(WordKey key, int k) {
   const std::size_t s = Find(key);
-  Slot& slot = slots_[s];
-  const auto held = std::lower_bound(slot.holders.begin(), slot.holders.end(), k);
-  if (held == slot.holders.end() || *held != k) return;
-  slot.holders.erase(held);
-  if (slot.holders.empty()) {
+  std::vector<int>& holders = holders_[s];
+  const auto held = std::lower_bound(holders.begin(), holders.end(), k);
+  if (held == holders.end() || *held != k) return;
+  holders.erase(held);
+  if (holders.empty()) {
     Erase(s);
   } else {
-    slot.first = slot.holders.front();
+    slots_[s].first = holders.front();
   }
 }
 
@@ -62,12 +64,13 @@ void RankingTable::KeyIndex::Erase(std::size_t hole) {
     // A key may fill the hole when its home lies no later in the run than the hole.
     const std::size_t probes = (s - Home(slots_[s].key)) & (kSlots - 1);
     if (probes >= ((s - hole) & (kSlots - 1))) {
-      slots_[hole] = std::move(slots_[s]);
+      slots_[hole] = slots_[s];
+      holders_[hole] = std::move(holders_[s]);
       hole = s;
     }
   }
   slots_[hole].first = 0;
-  slots_[hole].holders.clear();
+  holders_[hole].clear();
 }
 
 void RankingTable::Replace(int k, const PilotRecord& record) {

@@ -59,10 +59,10 @@ class RankingTable {
     void Remove(WordKey key, int k);
 
    private:
+    // What a lookup reads, kept apart from the holders so that the slots stay small.
     struct Slot {
       WordKey key;
-      int first = 0;             // holders.front(), kept here for lookups; 0: the slot is empty
-      std::vector<int> holders;  // ascending
+      int first = 0;  // the slot's holders.front(); 0: the slot is empty
     };
     // At least twice the most keys that can live at once.
     static constexpr int kSlotBits = 11;
@@ -77,6 +77,7 @@ class RankingTable {
     void Erase(std::size_t hole);
 
     std::vector<Slot> slots_;
+    std::vector<std::vector<int>> holders_;  // by slot, ascending
   };
 
   // The words of a key of 8 to 16 bytes.
