@@ -55,11 +55,11 @@ struct ProgressText {
   Text whole;  // head and tail together
 };
 
-// Prints the head and the tail; gives the position field's column. From column 1 the whole line
-// fits in the row (it is at most 55 bytes), so it goes out in one piece and the field's column
-// follows from the head's length.
-int PrintProgressHead(const ProgressText& text) {
-  if (CursorColumn() == 1) {
+// Prints the head and the tail, from the cursor's column (`column`); gives the position field's
+// column. From column 1 the whole line fits in the row (it is at most 55 bytes), so it goes out
+// in one piece and the field's column follows from the head's length.
+int PrintProgressHead(const ProgressText& text, int column) {
+  if (column == 1) {
     PrintText(text.whole, kNoLineEnd);
     return 1 + ByteLength(text.head);
   }
@@ -86,8 +86,8 @@ struct Progress {
   // nothing, as then the lines after it at the same position do not either.
   bool Line(int32_t position) {
     bool changed = false;
-    if (position_column == 0 || CursorColumn() == 1) {
-      position_column = PrintProgressHead(text);
+    if (const int column = CursorColumn(); position_column == 0 || column == 1) {
+      position_column = PrintProgressHead(text, column);
       changed = true;
     }
     if (shown < position) {
@@ -135,7 +135,9 @@ void ScanLogFile(int i, int n, const std::string& name, RankingTable& table, Log
     batch = &feed.Next();
   }
   // A log without a line still gets its whole progress line.
-  if (progress.position_column == 0) progress.position_column = PrintProgressHead(progress.text);
+  if (progress.position_column == 0) {
+    progress.position_column = PrintProgressHead(progress.text, CursorColumn());
+  }
   ShowFigure(progress.position_column, size);
   PrintText("", kLineEnd);
 }

@@ -91,12 +91,19 @@ class Console {
   }
 
   void PrintText(std::string_view text, bool line_end) {
-    // A whole row from column 1, as the merge shows entries, goes out in one step.
-    if (line_end && column_ == 1 && !text.empty() && text.size() <= kScreenColumns &&
-        !HasControlByte(text)) {
-      output_->PutRow(text, pending_);
-      row_ = std::min(row_ + 1, kScreenRows);
-      row_used_ = false;
+    const bool fits = !text.empty() && text.size() <= static_cast<size_t>(kScreenColumns + 1 -
+                                                                          column_);
+    if (fits && !HasControlByte(text)) {
+      if (line_end && column_ == 1) {
+        // A whole row from column 1, as the merge shows entries, goes out in one step.
+        output_->PutRow(text, pending_);
+        row_ = std::min(row_ + 1, kScreenRows);
+        row_used_ = false;
+      } else {
+        // Text that fits in the row from the cursor, as the progress lines are, in one piece.
+        Put(text);
+        if (line_end) NewRow();
+      }
       AfterOutput();
       return;
     }
