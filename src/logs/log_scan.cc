@@ -18,7 +18,6 @@ namespace torvik {
 namespace {
 
 constexpr int32_t kBytesPerKB = 1024;
-constexpr int64_t kRowsBeforeChoosing = 256;
 constexpr int kFigureColumns = 4;  // the position and size fields
 constexpr int kShownNameBytes = 12;
 constexpr std::string_view kEscapeKey = "\x1b";
@@ -100,15 +99,8 @@ struct Progress {
   }
 };
 
-// How many rows the scan has merged, and how many of them replaced an entry.
-struct MergeCount {
-  int64_t rows = 0;
-  int64_t replaced = 0;
-};
-
 // One log: every line read and every ranking row merged, in the order of the file.
-void ScanLogFile(int i, int n, const std::string& name, RankingTable& table, LogFeed& feed,
-                 MergeCount& count) {
+void ScanLogFile(int i, int n, const std::string& name, RankingTable& table, LogFeed& feed) {
   const FeedBatch* batch = &feed.Next();
   if (!batch->opened) std::rethrow_exception(batch->failure);
   const int32_t size = batch->length / kBytesPerKB;
@@ -122,10 +114,7 @@ void ScanLogFile(int i, int n, const std::string& name, RankingTable& table, Log
       }
       if (event.row >= 0) {
         PrepareToRead(*batch, static_cast<std::size_t>(event.row) + kRowsAhead);
-        ++count.rows;
-        if (MergePreparedRow(table, batch->rows[static_cast<std::size_t>(event.row)])) {
-          ++count.replaced;
-        }
+        MergePreparedRow(table, batch->rows[static_cast<std::size_t>(event.row)]);
       }
     }
     if (batch->failure) std::rethrow_exception(batch->failure);
@@ -150,16 +139,12 @@ void ScanLogFiles(const std::vector<std::string>& names, const std::string& log_
   std::vector<std::string> paths;
   for (const std::string& name : names) paths.push_back(log_directory + name);
   LogFeed feed(std::move(paths), background);
-  MergeCount count;
   const int n = static_cast<int>(names.size());
   for (int i = 1; i <= n; ++i) {
-    ScanLogFile(i, n, names[i - 1], table, feed, count);
-    // Replacements are where the time goes (a parse, the bounty, two rows shown); where many rows
-    // replace, the logs are read and parsed on a second thread. Where few do, the reading alone
-    // is most of the work, and a second thread would only hand it over.
-    if (count.rows >= kRowsBeforeChoosing && count.replaced * 4 >= count.rows) {
-      feed.GoToBackground();
-    }
+    ScanLogFile(i, n, names[i - 1], table, feed);
+    // The logs after the first are read, and their rows parsed, on a second thread while this
+    // one merges and shows; a run of one log stays on one thread.
+    feed.GoToBackground();
   }
 }
 

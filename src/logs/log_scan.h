@@ -11,9 +11,8 @@ namespace torvik {
 
 // Reads every log (log directory + name) line by line, shows its progress line, polls the keyboard
 // when the KB position grows (ESC ends the run) and merges every ranking row into the table. With
-// `background`, once the rows merged so far are replacing entries often, the logs still to come
-// are read and their rows made ready on a second thread while the rows before them are merged;
-// what is shown and merged is the same either way.
+// `background`, the logs after the first are read and their rows made ready on a second thread
+// while the rows before them are merged; what is shown and merged is the same either way.
 void ScanLogFiles(const std::vector<std::string>& names, const std::string& log_directory,
                   RankingTable& table, bool background = true);
 

@@ -173,7 +173,7 @@ void ParsePreparedRows(const QuietBounty& bounty, std::span<PreparedLogRow* cons
   }
 }
 
-bool MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared) {
+void MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared) {
   const int k = FirstMatch(table, prepared);
   const bool ready = prepared.parsed && prepared.formula == BountyFormulaGeneration();
   const std::string_view row = prepared.row();
@@ -182,14 +182,13 @@ bool MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared) {
     table.Append(ready ? prepared.record
                        : ParseRankingRow(row, prepared.layout, prepared.dead, &keys),
                  "MergeLogRow");
-    return false;
+    return;
   }
   // The record's F and G are the very columns the merge compares.
   const int16_t new_f = ready ? prepared.record.F : NewF(row, prepared.layout);
   const int32_t new_g = ready ? prepared.record.G : NewG(row, prepared.layout);
-  if (!IsNewer(table.Entry(k), new_f, new_g, prepared.dead, prepared.by_owner)) return false;
+  if (!IsNewer(table.Entry(k), new_f, new_g, prepared.dead, prepared.by_owner)) return;
   ReplaceShown(table, k, prepared, ready);
-  return true;
 }
 
 void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout) {

@@ -47,8 +47,8 @@ void ParsePreparedRow(const QuietBounty& bounty, PreparedLogRow& prepared);
 // ParsePreparedRow for each of the rows, their bounties worked out together.
 void ParsePreparedRows(const QuietBounty& bounty, std::span<PreparedLogRow* const> rows);
 // MergeLogRow for a prepared row; the record is used only when made under the formula as it
-// stands. True when the row replaced an entry.
-bool MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared);
+// stands.
+void MergePreparedRow(RankingTable& table, const PreparedLogRow& prepared);
 
 }  // namespace torvik
 
