@@ -64,7 +64,7 @@ class LogFeed {
   // On the thread, rows are parsed only while the scan has at least this many batches to go
   // (counting the one it is merging); below that they go unparsed and the scan parses them, so
   // the parsing goes to whichever thread would otherwise wait.
-  static constexpr uint64_t kBatchesAheadToParse = 2;
+  static constexpr uint64_t kBatchesAheadToParse = 3;
 
   // `background`: whether the feed may go to the background. `batches_ahead_to_parse`: see
   // kBatchesAheadToParse (0: the thread parses every row it can).
