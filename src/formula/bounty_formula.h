@@ -30,10 +30,6 @@ int16_t EvaluateBounty(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a, in
 
 struct BountyProgram;
 
-// The formula as it stands when this is made, evaluated without a trace: the bounty where
-// EvaluateBounty would give it, nothing where it would raise a failure or stop the run. It neither
-// prints nor remembers, and keeps its own hold on the split formula, so it may be used on another
-// thread, even after the formula is set anew. Making it splits the formula if it is not yet split.
 // The seven values of one evaluation.
 struct BountyValues {
   int32_t G = 0;
@@ -45,6 +41,10 @@ struct BountyValues {
   int16_t e = 0;
 };
 
+// The formula as it stands when this is made, evaluated without a trace: the bounty where
+// EvaluateBounty would give it, nothing where it would raise a failure or stop the run. It neither
+// prints nor remembers, and keeps its own hold on the split formula, so it may be used on another
+// thread, even after the formula is set anew. Making it splits the formula if it is not yet split.
 class QuietBounty {
  public:
   QuietBounty();
