@@ -126,21 +126,6 @@ void PrepareLogRow(std::string_view row, RowLayout layout, PreparedLogRow& prepa
   prepared.parsed = false;
 }
 
-void ParsePreparedRow(const QuietBounty& bounty, PreparedLogRow& prepared) {
-  prepared.parsed = false;
-  try {
-    const RowKeys keys{prepared.owner, prepared.pilot};
-    if (!ParseRankingRowQuietly(prepared.row(), prepared.layout, prepared.dead, bounty,
-                                prepared.record, &keys)) {
-      return;
-    }
-  } catch (...) {
-    return;  // the merge parses the row itself, and meets whatever this was in its place
-  }
-  prepared.formula = bounty.generation();
-  prepared.parsed = true;
-}
-
 void ParsePreparedRows(const QuietBounty& bounty, std::span<PreparedLogRow* const> rows) {
   constexpr std::size_t kAtOnce = 64;
   std::array<PreparedLogRow*, kAtOnce> parsed;
@@ -158,7 +143,7 @@ void ParsePreparedRows(const QuietBounty& bounty, std::span<PreparedLogRow* cons
           continue;
         }
       } catch (...) {
-        continue;  // as in ParsePreparedRow
+        continue;  // the merge parses the row itself, and meets whatever this was in its place
       }
       values[count] = {record.G, record.F, record.W, record.D, record.a, record.d, record.e};
       parsed[count++] = prepared;

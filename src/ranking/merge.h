@@ -40,11 +40,9 @@ struct PreparedLogRow {
 // Makes the row (of the given layout) ready for the merge: its bytes and keys. A text longer than
 // a row of either layout fails with 5 "MergeLogRow".
 void PrepareLogRow(std::string_view row, RowLayout layout, PreparedLogRow& prepared);
-// Makes its record ready too, with `bounty`; left unparsed where the row does not parse without a
-// failure or a stop. Neither prints anything, nor touches what another thread uses, so they are
-// safe on another thread.
-void ParsePreparedRow(const QuietBounty& bounty, PreparedLogRow& prepared);
-// ParsePreparedRow for each of the rows, their bounties worked out together.
+// Makes the records of prepared rows ready too, with `bounty`, their bounties worked out
+// together; a row is left unparsed where it does not parse without a failure or a stop. Neither
+// prints anything, nor touches what another thread uses, so they are safe on another thread.
 void ParsePreparedRows(const QuietBounty& bounty, std::span<PreparedLogRow* const> rows);
 // MergeLogRow for a prepared row; the record is used only when made under the formula as it
 // stands.

@@ -375,17 +375,15 @@ TEST_F(MergeTest, PreparedRowsMergeAsMergeLogRowMerges) {
     for (std::size_t i = 0; i < batch.size(); ++i) {
       batch[i] = rows.Next();
       PrepareLogRow(batch[i], ClassifyRankingRow(batch[i]), prepared[i]);
-      if (at_once) {
-        to_parse.push_back(&prepared[i]);
-      } else {
-        ParsePreparedRow(quiet, prepared[i]);
-      }
+      to_parse.push_back(&prepared[i]);
+      if (!at_once) ParsePreparedRows(quiet, std::span(to_parse).last(1));
     }
     if (at_once) ParsePreparedRows(quiet, to_parse);
     for (std::size_t i = 0; i < batch.size(); ++i) {
       if (at_once) {
         PreparedLogRow alone = prepared[i];
-        ParsePreparedRow(quiet, alone);
+        PreparedLogRow* const one[] = {&alone};
+        ParsePreparedRows(quiet, one);
         ASSERT_EQ(prepared[i].parsed, alone.parsed) << batch[i];
         if (alone.parsed) {
           EXPECT_EQ(prepared[i].formula, alone.formula);
@@ -479,7 +477,8 @@ TEST_F(MergeTest, RowsMadeReadyUnderAnotherFormulaAreParsedAgain) {
       const QuietBounty quiet;
       PreparedLogRow prepared;
       PrepareLogRow(c.row, RowLayout::k76, prepared);
-      ParsePreparedRow(quiet, prepared);
+      PreparedLogRow* const one[] = {&prepared};
+      ParsePreparedRows(quiet, one);
       ASSERT_TRUE(prepared.parsed);
       SetBountyFormula(c.formula);
       const MergeOutcome outcome = OutcomeOf([&] {
