@@ -530,20 +530,6 @@ QuietBounty::QuietBounty()
     : program_(FormulaProgram().stop == StopKind::kNone ? TheFormula().program : nullptr),
       generation_(TheFormula().generation) {}
 
-std::optional<int16_t> QuietBounty::operator()(int32_t G, int16_t F, int16_t W, int16_t D,
-                                               int16_t a, int16_t d, int16_t e) const {
-  if (program_ == nullptr) return std::nullopt;
-  const double values[7] = {static_cast<double>(G), static_cast<double>(W),
-                            static_cast<double>(F), static_cast<double>(D),
-                            static_cast<double>(a), static_cast<double>(d),
-                            static_cast<double>(e)};
-  try {
-    return Evaluate(*program_, values);
-  } catch (const RunFailure&) {
-    return std::nullopt;
-  }
-}
-
 void QuietBounty::EvaluateMany(std::span<const BountyValues> values,
                                std::span<std::optional<int16_t>> bounties) const {
   for (std::size_t from = 0; from < values.size(); from += kLanes) {

@@ -48,10 +48,8 @@ struct BountyValues {
 class QuietBounty {
  public:
   QuietBounty();
-  std::optional<int16_t> operator()(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a,
-                                    int16_t d, int16_t e) const;
-  // What operator() gives for each of the values, into `bounties` (as many as the values),
-  // worked out for many at once.
+  // The bounty of each of the values, into `bounties` (as many as the values), worked out for
+  // many at once.
   void EvaluateMany(std::span<const BountyValues> values,
                     std::span<std::optional<int16_t>> bounties) const;
   // BountyFormulaGeneration() when this was made.

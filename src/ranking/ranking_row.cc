@@ -168,15 +168,4 @@ bool ParseRankingColumnsQuietly(std::string_view row, RowLayout layout, bool dea
   return true;
 }
 
-bool ParseRankingRowQuietly(std::string_view row, RowLayout layout, bool dead,
-                            const QuietBounty& bounty, PilotRecord& record,
-                            const RowKeys* keys) {
-  if (!ParseRankingColumnsQuietly(row, layout, dead, record, keys)) return false;
-  const std::optional<int16_t> value =
-      bounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
-  if (!value) return false;
-  record.bounty = *value;
-  return true;
-}
-
 }  // namespace torvik

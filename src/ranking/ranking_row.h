@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "formula/bounty_formula.h"
 #include "ranking/pilot_record.h"
 
 namespace torvik {
@@ -27,13 +26,9 @@ struct RowKeys {
 // them rather than from the row.
 PilotRecord ParseRankingRow(std::string_view row, RowLayout layout, bool dead,
                             const RowKeys* keys = nullptr);
-// The same record, its bounty from `bounty`, with nothing printed or raised: false where
-// ParseRankingRow would raise a failure or stop the run. Safe on another thread.
-bool ParseRankingRowQuietly(std::string_view row, RowLayout layout, bool dead,
-                            const QuietBounty& bounty, PilotRecord& record,
-                            const RowKeys* keys = nullptr);
-// The quiet parse up to the bounty: every field of the record but the bounty (left 0), false
-// where ParseRankingRow would raise a failure before it comes to the bounty.
+// ParseRankingRow up to the bounty, with nothing printed or raised: every field of the record
+// but the bounty (left 0), false where ParseRankingRow would raise a failure before it comes to
+// the bounty. Safe on another thread.
 bool ParseRankingColumnsQuietly(std::string_view row, RowLayout layout, bool dead,
                                 PilotRecord& record, const RowKeys* keys = nullptr);
 

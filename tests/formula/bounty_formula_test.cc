@@ -410,6 +410,15 @@ RandomValues MakeRandomValues(std::mt19937& random) {
   return values;
 }
 
+// The quiet bounty of one set of values: a batch of one.
+std::optional<int16_t> QuietOne(const QuietBounty& quiet, int32_t G, int16_t F, int16_t W,
+                                int16_t D, int16_t a, int16_t d, int16_t e) {
+  const BountyValues values[] = {{G, F, W, D, a, d, e}};
+  std::optional<int16_t> bounties[] = {int16_t{12345}};
+  quiet.EvaluateMany(values, bounties);
+  return bounties[0];
+}
+
 // The quiet evaluation gives exactly what EvaluateBounty gives, and nothing where it fails or
 // ends the run, whether it was made before or after the formula was first evaluated.
 TEST(QuietBountyTest, GivesWhatEvaluateBountyGivesAndNothingWhereItFailsOrStops) {
@@ -428,7 +437,7 @@ TEST(QuietBountyTest, GivesWhatEvaluateBountyGivesAndNothingWhereItFailsOrStops)
       const QuietBounty late;
       CapturedConsole console;
       for (const QuietBounty* quiet : {early ? &*early : &late, &late}) {
-        const std::optional<int16_t> bounty = (*quiet)(v.G, o[0], o[1], o[2], o[3], o[4], o[5]);
+        const std::optional<int16_t> bounty = QuietOne(*quiet, v.G, o[0], o[1], o[2], o[3], o[4], o[5]);
         const std::string quiet_outcome = bounty ? std::to_string(*bounty) + " []" : "nothing";
         if (outcome.front() == '-' || std::isdigit(static_cast<unsigned char>(outcome.front()))) {
           ASSERT_EQ(quiet_outcome, outcome) << "G " << v.G << " F " << o[0] << " W " << o[1];
@@ -469,7 +478,7 @@ TEST(QuietBountyTest, ManyAtOnceGiveWhatEachGivesAlone) {
     quiet.EvaluateMany(values, bounties);
     for (std::size_t j = 0; j < values.size(); ++j) {
       const BountyValues& v = values[j];
-      ASSERT_EQ(bounties[j], quiet(v.G, v.F, v.W, v.D, v.a, v.d, v.e))
+      ASSERT_EQ(bounties[j], QuietOne(quiet, v.G, v.F, v.W, v.D, v.a, v.d, v.e))
           << "lane " << j << ": G " << v.G << " F " << v.F << " W " << v.W << " D " << v.D
           << " a " << v.a << " d " << v.d << " e " << v.e;
       ++(bounties[j] ? values_seen : nothing_seen);
@@ -505,7 +514,7 @@ TEST(QuietBountyTest, ManyAtOnceRoundAsAloneAtTheEdges) {
     std::vector<std::optional<int16_t>> bounties(values.size());
     quiet.EvaluateMany(values, bounties);
     for (std::size_t j = 0; j < values.size(); ++j) {
-      EXPECT_EQ(bounties[j], quiet(values[j].G, 0, 0, 0, 0, 0, 0)) << "G " << values[j].G;
+      EXPECT_EQ(bounties[j], QuietOne(quiet, values[j].G, 0, 0, 0, 0, 0, 0)) << "G " << values[j].G;
     }
   }
 }
@@ -529,12 +538,8 @@ TEST(QuietBountyTest, GivesNothingForEveryFailureAndStop) {
     SetBountyFormula(formula);
     CapturedConsole console;
     const QuietBounty quiet;
-    EXPECT_EQ(quiet(v.G, v.F, v.W, v.D, v.a, v.d, v.e), std::nullopt);
-    EXPECT_EQ(quiet(v.G, v.F, v.W, v.D, v.a, v.d, v.e), std::nullopt);
-    const BountyValues many[] = {{v.G, v.F, v.W, v.D, v.a, v.d, v.e}};
-    std::optional<int16_t> bounties[] = {int16_t{1}};
-    quiet.EvaluateMany(many, bounties);
-    EXPECT_EQ(bounties[0], std::nullopt);
+    EXPECT_EQ(QuietOne(quiet, v.G, v.F, v.W, v.D, v.a, v.d, v.e), std::nullopt);
+    EXPECT_EQ(QuietOne(quiet, v.G, v.F, v.W, v.D, v.a, v.d, v.e), std::nullopt);
     EXPECT_EQ(console.Transcript(), "");
   }
 }
@@ -549,17 +554,17 @@ TEST(QuietBountyTest, KeepsTheFormulaItWasMadeUnder) {
   SetBountyFormula("F 10 *");  // the same text again is another generation
   const QuietBounty again;
   SetBountyFormula("F 3 +");
-  EXPECT_EQ(tens(0, 4, 0, 0, 0, 0, 0), 40);
+  EXPECT_EQ(QuietOne(tens, 0, 4, 0, 0, 0, 0, 0), 40);
   EXPECT_EQ(tens.generation(), tens_generation);
-  EXPECT_EQ(stops(0, 4, 0, 0, 0, 0, 0), std::nullopt);
+  EXPECT_EQ(QuietOne(stops, 0, 4, 0, 0, 0, 0, 0), std::nullopt);
   EXPECT_EQ(stops.generation(), tens_generation + 1);
-  EXPECT_EQ(again(0, 4, 0, 0, 0, 0, 0), 40);
+  EXPECT_EQ(QuietOne(again, 0, 4, 0, 0, 0, 0, 0), 40);
   EXPECT_EQ(again.generation(), tens_generation + 2);
   EXPECT_EQ(BountyFormulaGeneration(), tens_generation + 3);
   // The evaluator and a new quiet bounty follow the formula as it now stands.
   EXPECT_EQ(EvaluateBounty(0, 4, 0, 0, 0, 0, 0), 7);
-  EXPECT_EQ(QuietBounty()(0, 4, 0, 0, 0, 0, 0), 7);
-  EXPECT_EQ(tens(0, 5, 0, 0, 0, 0, 0), 50);
+  EXPECT_EQ(QuietOne(QuietBounty(), 0, 4, 0, 0, 0, 0, 0), 7);
+  EXPECT_EQ(QuietOne(tens, 0, 5, 0, 0, 0, 0, 0), 50);
   EXPECT_EQ(console.Transcript(), "");
 }
 

@@ -242,10 +242,11 @@ std::optional<PilotRecord> LoudRecord(const std::string& row, RowLayout layout, 
   return std::nullopt;
 }
 
-// The quiet parse gives the very record ParseRankingRow gives, and false exactly where it raises
-// or ends the run, printing nothing: both layouts, dead rows, number columns holding anything,
-// and formulas that divide by zero, overflow or stop for some rows or for all.
-TEST(ParseRankingRowQuietlyTest, GivesTheRecordExactlyWhereParseRankingRowDoes) {
+// A row made ready by the quiet parse holds the very record ParseRankingRow gives, and is left
+// unparsed exactly where that raises or ends the run, printing nothing: both layouts, dead rows,
+// number columns holding anything, and formulas that divide by zero, overflow or stop for some
+// rows or for all. The columns alone read the same with the keys worked out ahead and without.
+TEST(QuietParseTest, GivesTheRecordExactlyWhereParseRankingRowDoes) {
   const std::vector<std::string> formulas = {
       std::string(kDefaultFormula), "W F /", "G F \\", "D e /", "G 10 *", "G G *", "F W - d /",
       "1 2", "+", "0", "99999999999", ""};
@@ -281,26 +282,31 @@ TEST(ParseRankingRowQuietlyTest, GivesTheRecordExactlyWhereParseRankingRowDoes) 
       const bool dead = !rank.empty();
       SCOPED_TRACE("row: " + row);
       const std::optional<PilotRecord> loud = LoudRecord(row, layout, dead);
-      // The record given in holds something else first: nothing of it may stay.
-      PilotRecord record = Record({"JUNK", "JUNK", "JUNK", 1, 2, 3, 4, 5, 6, 7, 8});
+      // The records given in hold something else first: nothing of them may stay.
+      const PilotRecord junk = Record({"JUNK", "JUNK", "JUNK", 1, 2, 3, 4, 5, 6, 7, 8});
       testing::CapturedConsole console;
-      const bool quiet_parsed = ParseRankingRowQuietly(row, layout, dead, quiet, record);
-      // The keys as the merge works them out ahead give the same record.
       PreparedLogRow prepared;
       PrepareLogRow(row, layout, prepared);
+      prepared.record = junk;
+      PreparedLogRow* const one[] = {&prepared};
+      ParsePreparedRows(quiet, one);
       const RowKeys keys{prepared.owner, prepared.pilot};
-      PilotRecord with_keys = Record({"JUNK", "JUNK", "JUNK", 1, 2, 3, 4, 5, 6, 7, 8});
-      EXPECT_EQ(ParseRankingRowQuietly(row, layout, dead, quiet, with_keys, &keys), quiet_parsed);
+      PilotRecord columns = junk;
+      const bool columns_read = ParseRankingColumnsQuietly(row, layout, dead, columns);
       EXPECT_EQ(console.Transcript(), "");
-      ASSERT_EQ(quiet_parsed, loud.has_value());
+      ASSERT_EQ(prepared.parsed, loud.has_value());
       if (!loud) {
         ++refused;
         continue;
       }
       ++parsed;
-      EXPECT_EQ(Describe(record), Describe(*loud));
-      EXPECT_TRUE(record == *loud);
-      EXPECT_TRUE(with_keys == *loud) << Describe(with_keys);
+      EXPECT_EQ(Describe(prepared.record), Describe(*loud));
+      EXPECT_TRUE(prepared.record == *loud);
+      EXPECT_EQ(prepared.formula, quiet.generation());
+      ASSERT_TRUE(columns_read);
+      EXPECT_EQ(columns.bounty, 0);
+      columns.bounty = loud->bounty;
+      EXPECT_TRUE(columns == *loud) << Describe(columns);
       EXPECT_TRUE(ParseRankingRow(row, layout, dead, &keys) == *loud);
     }
   }
@@ -309,15 +315,20 @@ TEST(ParseRankingRowQuietlyTest, GivesTheRecordExactlyWhereParseRankingRowDoes) 
 }
 
 // The quiet parse uses the formula of its quiet bounty, not the formula as it now stands.
-TEST(ParseRankingRowQuietlyTest, TakesTheBountyFromItsQuietBounty) {
+TEST(QuietParseTest, TakesTheBountyFromItsQuietBounty) {
   const std::string row = Row76({.pilot = "P", .F = "0", .W = "3", .G = "500"});
   SetBountyFormula("G 2 *");
   const QuietBounty doubled;
   SetBountyFormula("W F /");  // divides by zero for the row
-  PilotRecord record;
-  ASSERT_TRUE(ParseRankingRowQuietly(row, RowLayout::k76, false, doubled, record));
-  EXPECT_EQ(record.bounty, 1000);
-  EXPECT_FALSE(ParseRankingRowQuietly(row, RowLayout::k76, false, QuietBounty(), record));
+  PreparedLogRow prepared;
+  PrepareLogRow(row, RowLayout::k76, prepared);
+  PreparedLogRow* const one[] = {&prepared};
+  ParsePreparedRows(doubled, one);
+  ASSERT_TRUE(prepared.parsed);
+  EXPECT_EQ(prepared.record.bounty, 1000);
+  EXPECT_EQ(prepared.formula, doubled.generation());
+  ParsePreparedRows(QuietBounty(), one);
+  EXPECT_FALSE(prepared.parsed);
   SetBountyFormula(kDefaultFormula);
 }
 
