@@ -27,7 +27,7 @@
 #include "ranking/ranking_row.h"
 #include "ranking/ranking_table.h"
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 
 namespace torvik::bench {

@@ -14,7 +14,7 @@
 #include "fuzz_check.h"
 #include "run/command_words.h"
 #include "run/run_settings.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "text/sjis.h"
 

@@ -16,7 +16,7 @@
 
 #include "formula/bounty_formula.h"
 #include "fuzz_check.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "text/number_text.h"
 #include "text/sjis.h"

@@ -22,7 +22,7 @@
 #include "ranking/ranking_table.h"
 #include "services/disk.h"
 #include "services/disk_faults.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "text/number_text.h"
 #include "text/sjis.h"

@@ -19,7 +19,7 @@
 #include "memory_disk.h"
 #include "services/disk.h"
 #include "services/disk_faults.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 #include "support/captured_console.h"
 #include "text/number_text.h"

@@ -19,7 +19,7 @@
 #include "ranking/pilot_record.h"
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_row.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "text/sjis.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 #include "text/width.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 

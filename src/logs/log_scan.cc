@@ -9,7 +9,7 @@
 #include "ranking/merge.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 #include "text/number_text.h"
 

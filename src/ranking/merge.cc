@@ -12,7 +12,7 @@
 #include "formula/bounty_formula.h"
 #include "ranking/ranking_list.h"
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 

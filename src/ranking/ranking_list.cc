@@ -7,7 +7,7 @@
 #include "formula/bounty_formula.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 #include "services/process.h"
 #include "text/number_text.h"

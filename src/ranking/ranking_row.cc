@@ -6,7 +6,7 @@
 #include <span>
 
 #include "formula/bounty_formula.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 
 namespace torvik {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "text/sjis.h"
 
 namespace torvik {

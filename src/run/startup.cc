@@ -11,7 +11,7 @@
 #include "run/update_run.h"
 #include "run/usage.h"
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 #include "services/process.h"
 #include "text/sjis.h"

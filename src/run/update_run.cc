@@ -9,7 +9,7 @@
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_table.h"
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 #include "text/number_text.h"
 

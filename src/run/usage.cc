@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 
 namespace torvik {
 

@@ -16,7 +16,7 @@
 
 #include "services/console_device.h"
 #include "services/console_output.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "text/sjis.h"
 
 namespace torvik {

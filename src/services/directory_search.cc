@@ -7,7 +7,7 @@
 
 #include "services/disk.h"
 #include "services/dos_path.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/file_errors.h"
 #include "services/files.h"
 #include "text/sjis.h"

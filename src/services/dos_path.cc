@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "services/disk.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "text/sjis.h"
 
 namespace torvik {

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 
 namespace torvik {
 

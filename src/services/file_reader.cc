@@ -11,7 +11,7 @@
 #endif
 
 #include "services/disk.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/file_errors.h"
 #include "text/number_text.h"
 #include "text/sjis.h"

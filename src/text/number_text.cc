@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "text/width.h"
 
 namespace torvik {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 
 namespace torvik {
 

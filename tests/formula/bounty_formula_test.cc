@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/captured_console.h"
 
 namespace torvik {

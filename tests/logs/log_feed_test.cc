@@ -22,7 +22,7 @@
 #include "ranking/ranking_row.h"
 #include "services/disk.h"
 #include "services/disk_faults.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 #include "support/captured_console.h"
 #include "support/files_testing.h"

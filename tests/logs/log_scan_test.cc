@@ -10,7 +10,7 @@
 
 #include "formula/bounty_formula.h"
 #include "ranking/ranking_row.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 #include "support/captured_console.h"
 #include "support/ranking_rows.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formula/bounty_formula.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 #include "support/captured_console.h"
 #include "support/temp_dir.h"

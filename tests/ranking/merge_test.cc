@@ -11,7 +11,7 @@
 #include "ranking/pilot_record.h"
 #include "ranking/ranking_list.h"
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "support/failures.h"
 #include "support/ranking_rows.h"

@@ -10,7 +10,7 @@
 #include "ranking/ranking_row.h"
 #include "services/disk.h"
 #include "services/disk_faults.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 #include "services/process.h"
 #include "support/captured_console.h"

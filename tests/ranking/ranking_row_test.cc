@@ -10,7 +10,7 @@
 
 #include "formula/bounty_formula.h"
 #include "ranking/merge.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "support/ranking_rows.h"
 #include "text/number_text.h"

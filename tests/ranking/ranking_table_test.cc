@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/ranking_rows.h"
 
 namespace torvik {

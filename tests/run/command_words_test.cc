@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/captured_console.h"
 
 namespace torvik {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/sjis_to_utf8.h"
 #include "support/captured_console.h"
 #include "text/sjis.h"

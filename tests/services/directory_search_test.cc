@@ -10,7 +10,7 @@
 
 #include "services/disk.h"
 #include "services/disk_faults.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 #include "support/files_testing.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "services/files.h"
 #include "support/files_testing.h"
 #include "support/temp_dir.h"

@@ -15,7 +15,7 @@
 
 #include "services/disk.h"
 #include "services/disk_faults.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/files_testing.h"
 #include "support/temp_dir.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "services/console.h"
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "support/temp_dir.h"
 

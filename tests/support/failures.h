@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 
 namespace torvik::testing {
 

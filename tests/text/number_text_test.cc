@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/failures.h"
 
 namespace torvik {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "services/failure.h"
+#include "failure/failure.h"
 #include "support/failures.h"
 
 namespace torvik {

@@ -6,8 +6,8 @@
 // ranking list catches it. The tool's own stops (the end of a mode, the usage text, ESC, a message
 // after the beep) are raised as RunEnd and end the run with exit status 0; nothing catches them but
 // the entry. Both end the run by unwinding, never by exit(), so every file is closed on the way.
-#ifndef TORVIK_SERVICES_FAILURE_H_
-#define TORVIK_SERVICES_FAILURE_H_
+#ifndef TORVIK_FAILURE_FAILURE_H_
+#define TORVIK_FAILURE_FAILURE_H_
 
 #include <exception>
 #include <string>
@@ -93,4 +93,4 @@ class RunEnd {
 
 }  // namespace torvik
 
-#endif  // TORVIK_SERVICES_FAILURE_H_
+#endif  // TORVIK_FAILURE_FAILURE_H_

@@ -1,5 +1,5 @@
 // The table of run-time failures and the report line.
-#include "services/failure.h"
+#include "failure/failure.h"
 
 #include <utility>
 
