@@ -17,6 +17,7 @@
 #include "services/console_device.h"
 #include "services/keyboard.h"
 #include "services/signal_handlers.h"
+#include "services/sjis_to_utf8.h"
 #include "text/sjis.h"
 
 extern char** environ;
@@ -28,6 +29,7 @@ namespace {
 int process_argc = 0;
 char** process_argv = nullptr;
 std::unique_ptr<Keyboard> process_keyboard;
+bool notes_in_utf8 = false;
 
 // So that no file the tool opens can take the place of a standard descriptor.
 void OpenClosedStandardDescriptors() {
@@ -65,6 +67,7 @@ void StartProcess(int argc, char** argv) {
   const ConsoleSettings settings = ConsoleSettingsFor(
       isatty(kStandardOutput) == 1, std::getenv("TERM"), std::getenv("NO_COLOR"),
       nl_langinfo(CODESET));
+  notes_in_utf8 = settings.utf8;
   process_keyboard = std::make_unique<Keyboard>(kStandardInput);
   StartConsole(settings, std::make_unique<DescriptorDevice>(kStandardOutput,
                                                             process_keyboard.get()));
@@ -136,6 +139,28 @@ std::string SystemDate() {
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday);
   return date;
+}
+
+void NoteOnStandardError(std::string_view text) {
+  std::string shown(text);
+  for (char& byte : shown) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value < 0x20 || value == 0x7F) byte = '?';
+  }
+  std::string line = "torvik: ";
+  if (notes_in_utf8) {
+    SjisToUtf8().AppendText(shown, line);
+  } else {
+    line += shown;
+  }
+  line += '\n';
+  size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t n = write(STDERR_FILENO, line.data() + written, line.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    written += static_cast<size_t>(n);
+  }
 }
 
 void ReportFailure(const RunFailure& failure) {
