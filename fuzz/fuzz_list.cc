@@ -17,11 +17,11 @@
 #include "formula/bounty_formula.h"
 #include "fuzz_check.h"
 #include "file_rules.h"
-#include "memory_disk.h"
+#include "support/memory_disk.h"
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_table.h"
 #include "services/disk.h"
-#include "services/disk_faults.h"
+#include "support/faulty_disk.h"
 #include "failure/failure.h"
 #include "support/captured_console.h"
 #include "text/number_text.h"
@@ -137,9 +137,9 @@ std::string FileOf(uint8_t mode, FuzzInput& input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace torvik;
   using namespace torvik::fuzzing;
-  static MemoryDisk* disk = new MemoryDisk;
-  static FaultyDisk* faulty = [] {
-    auto* wrapper = new FaultyDisk(disk);
+  static testing::MemoryDisk* disk = new testing::MemoryDisk;
+  static testing::FaultyDisk* faulty = [] {
+    auto* wrapper = new testing::FaultyDisk(disk);
     SetDisk(wrapper);
     SetBountyFormula(kDefaultFormula);
     return wrapper;

@@ -16,9 +16,9 @@
 
 #include "fuzz_check.h"
 #include "file_rules.h"
-#include "memory_disk.h"
+#include "support/memory_disk.h"
 #include "services/disk.h"
-#include "services/disk_faults.h"
+#include "support/faulty_disk.h"
 #include "failure/failure.h"
 #include "services/files.h"
 #include "support/captured_console.h"
@@ -33,14 +33,14 @@ constexpr std::size_t kLargestFile = 40 * 1024;  // room for a line over 32767 b
 
 // The file is held in memory; reads go through a disk that can cut them short, so that lines and
 // fields cross the reader's buffer refills.
-MemoryDisk& TheMemory() {
-  static MemoryDisk* memory = new MemoryDisk;
+testing::MemoryDisk& TheMemory() {
+  static testing::MemoryDisk* memory = new testing::MemoryDisk;
   return *memory;
 }
 
-FaultyDisk& TheDisk() {
-  static FaultyDisk* disk = [] {
-    auto* faulty = new FaultyDisk(&TheMemory());
+testing::FaultyDisk& TheDisk() {
+  static testing::FaultyDisk* disk = [] {
+    auto* faulty = new testing::FaultyDisk(&TheMemory());
     SetDisk(faulty);
     return faulty;
   }();

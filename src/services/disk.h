@@ -1,7 +1,7 @@
 // The file system as the file services see it.
 //
 // Every system call the file services make goes through the current Disk, so that tests can put a
-// fault-injecting one in its place (services/disk_faults.h). PosixDisk is the real one and the only
+// fault-injecting or an in-memory one in its place. PosixDisk is the real one and the only
 // code that calls the operating system's file functions. A Disk never throws: each call reports a
 // failure by giving the negated errno value.
 #ifndef TORVIK_SERVICES_DISK_H_

@@ -21,7 +21,7 @@
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_row.h"
 #include "services/disk.h"
-#include "services/disk_faults.h"
+#include "support/faulty_disk.h"
 #include "failure/failure.h"
 #include "services/files.h"
 #include "support/captured_console.h"
@@ -33,6 +33,8 @@ namespace torvik {
 namespace {
 
 using testing::CapturedConsole;
+using testing::DiskCall;
+using testing::FaultyDisk;
 using testing::kDead;
 using testing::kFullAtoH;
 using testing::kFullAtoI;

@@ -9,7 +9,7 @@
 #include "formula/bounty_formula.h"
 #include "ranking/ranking_row.h"
 #include "services/disk.h"
-#include "services/disk_faults.h"
+#include "support/faulty_disk.h"
 #include "failure/failure.h"
 #include "services/files.h"
 #include "services/process.h"
@@ -22,6 +22,8 @@ namespace {
 
 using testing::CapturedConsole;
 using testing::Describe;
+using testing::DiskCall;
+using testing::FaultyDisk;
 using testing::kDead;
 using testing::kFullAtoG;
 using testing::kFullPilot;

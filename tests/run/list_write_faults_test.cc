@@ -16,13 +16,15 @@
 
 #include "run/startup.h"
 #include "services/disk.h"
-#include "services/disk_faults.h"
+#include "support/faulty_disk.h"
 #include "support/temp_dir.h"
 
 namespace torvik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::DiskCall;
+using testing::FaultyDisk;
 using testing::TempDir;
 
 std::string ReadAll(const fs::path& path) {

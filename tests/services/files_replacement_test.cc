@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "services/disk.h"
-#include "services/disk_faults.h"
+#include "support/faulty_disk.h"
 #include "failure/failure.h"
 #include "services/files.h"
 #include "support/files_testing.h"
@@ -23,7 +23,9 @@ namespace torvik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::DiskCall;
 using testing::FailureOf;
+using testing::FaultyDisk;
 using testing::ScopedCurrentDir;
 using testing::ScopedDisk;
 using testing::ScopedEnv;

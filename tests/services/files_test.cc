@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "services/disk.h"
-#include "services/disk_faults.h"
+#include "support/faulty_disk.h"
 #include "failure/failure.h"
 #include "support/files_testing.h"
 #include "support/temp_dir.h"
@@ -23,7 +23,9 @@ namespace torvik {
 namespace {
 
 using namespace std::string_literals;
+using testing::DiskCall;
 using testing::FailureOf;
+using testing::FaultyDisk;
 using testing::ScopedDisk;
 using testing::ScopedEnv;
 using testing::TempDir;

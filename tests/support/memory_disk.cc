@@ -1,11 +1,12 @@
-#include "memory_disk.h"
+// The in-memory disk: a map of names to bytes and a table of open descriptors with their offsets.
+#include "support/memory_disk.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
-namespace torvik::fuzzing {
+namespace torvik::testing {
 
 namespace {
 
@@ -141,4 +142,4 @@ int MemoryDisk::Unlink(const std::string& path) {
 
 int MemoryDisk::SyncDirectory(const std::string&) { return 0; }
 
-}  // namespace torvik::fuzzing
+}  // namespace torvik::testing

@@ -1,5 +1,5 @@
 // The fault-injecting disk fails exactly the chosen call, once, and forwards everything else.
-#include "services/disk_faults.h"
+#include "support/faulty_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 namespace torvik {
 namespace {
 
+using testing::DiskCall;
+using testing::FaultyDisk;
 using testing::TempDir;
 
 TEST(FaultyDiskTest, FailsTheNthCallOfItsKindOnce) {

@@ -1,9 +1,9 @@
 // The fault-injecting disk: counts every call, fails the chosen one, forwards the rest.
-#include "services/disk_faults.h"
+#include "support/faulty_disk.h"
 
 #include <algorithm>
 
-namespace torvik {
+namespace torvik::testing {
 
 FaultyDisk::FaultyDisk(Disk* base) : base_(base) {}
 
@@ -109,4 +109,4 @@ int FaultyDisk::SyncDirectory(const std::string& path) {
   return base_->SyncDirectory(path);
 }
 
-}  // namespace torvik
+}  // namespace torvik::testing

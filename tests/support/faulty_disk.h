@@ -1,7 +1,7 @@
 // A disk that forwards to another one and fails chosen calls on demand, so that tests can check
 // what the file services do when a step of their work fails (nothing lost, nothing left behind).
-#ifndef TORVIK_SERVICES_DISK_FAULTS_H_
-#define TORVIK_SERVICES_DISK_FAULTS_H_
+#ifndef TORVIK_TESTS_SUPPORT_FAULTY_DISK_H_
+#define TORVIK_TESTS_SUPPORT_FAULTY_DISK_H_
 
 #include <array>
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 #include "services/disk.h"
 
-namespace torvik {
+namespace torvik::testing {
 
 // The kinds of call, one per operation of Disk.
 enum class DiskCall {
@@ -82,6 +82,6 @@ class FaultyDisk : public Disk {
   std::array<Fault, kDiskCallKinds> faults_{};
 };
 
-}  // namespace torvik
+}  // namespace torvik::testing
 
-#endif  // TORVIK_SERVICES_DISK_FAULTS_H_
+#endif  // TORVIK_TESTS_SUPPORT_FAULTY_DISK_H_

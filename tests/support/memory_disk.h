@@ -1,7 +1,8 @@
-// A disk held in memory for the fuzz targets: files are byte strings in one flat directory, so a
-// target can hand its input to the file services without touching the real file system.
-#ifndef TORVIK_FUZZ_MEMORY_DISK_H_
-#define TORVIK_FUZZ_MEMORY_DISK_H_
+// A disk held in memory for the fuzz targets and the unit tests: files are byte strings in one flat
+// directory, so a caller can hand its bytes to the file services without touching the real file
+// system.
+#ifndef TORVIK_TESTS_SUPPORT_MEMORY_DISK_H_
+#define TORVIK_TESTS_SUPPORT_MEMORY_DISK_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 #include "services/disk.h"
 
-namespace torvik::fuzzing {
+namespace torvik::testing {
 
 class MemoryDisk : public Disk {
  public:
@@ -56,6 +57,6 @@ class MemoryDisk : public Disk {
   int next_fd_ = 100;
 };
 
-}  // namespace torvik::fuzzing
+}  // namespace torvik::testing
 
-#endif  // TORVIK_FUZZ_MEMORY_DISK_H_
+#endif  // TORVIK_TESTS_SUPPORT_MEMORY_DISK_H_
