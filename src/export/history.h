@@ -1,0 +1,92 @@
+// The pilot history: the state of every entry of the ranking table after each log of a scan, and
+// its rank in the list's order at that point.
+#ifndef TORVIK_EXPORT_HISTORY_H_
+#define TORVIK_EXPORT_HISTORY_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ranking/pilot_record.h"
+#include "ranking/ranking_table.h"
+
+namespace torvik {
+
+// The labels of the selected logs, in their order: "1993-08-15" for a log whose name's number
+// (the date the selection reads in it) is a date YYMMDD of the years 1900-1999 (1 to 991231, the
+// month 1-12 and a day the month has), else the name itself (Shift-JIS bytes). Two logs whose
+// names read as the same date are both labelled by their names, so every label is its log's own.
+std::vector<std::string> LogLabels(const std::vector<std::string>& names);
+
+// The state of one entry after one log.
+struct HistoryPoint {
+  int rank = 0;  // its place in the list's order after the log; 0 for a dead entry
+  std::string_view owner;   // Shift-JIS, the fixed fields as the record holds them
+  std::string_view pilot;   // the name the entry was known by, also after its death
+  std::string_view knight;
+  int16_t F = 0;
+  int16_t W = 0;
+  int16_t D = 0;
+  int16_t e = 0;
+  int32_t G = 0;
+  int16_t bounty = 0;
+};
+
+// The history of one scan. An entry keeps its number in the table from log to log (the merge
+// replaces an entry in place or appends one, and nothing sorts the table during the scan), so a
+// number is one pilot throughout, whatever its row changed. Memory: per log, two bytes per entry
+// for its rank; per entry, one record of its numbers for each log that changed it.
+class PilotHistory {
+ public:
+  // Takes the state of every entry of the table after one more log, labelled `label`. Entries
+  // present for the first time appear from this log on; the table only ever grows.
+  void TakeSnapshot(const RankingTable& table, std::string label);
+
+  int LogCount() const { return static_cast<int>(labels_.size()); }
+  // The label of log i, 1 <= i <= LogCount().
+  const std::string& Label(int i) const { return labels_[static_cast<std::size_t>(i - 1)]; }
+  // The entries present after log i (entries 1 to EntryCount(i)).
+  int EntryCount(int i) const {
+    return static_cast<int>(ranks_[static_cast<std::size_t>(i - 1)].size());
+  }
+  // The entries present after the last log.
+  int EntryCount() const { return static_cast<int>(entries_.size()); }
+  // The first log after which entry k is present.
+  int FirstLog(int k) const { return entries_[static_cast<std::size_t>(k - 1)].first_log; }
+  // The state of entry k after log i, FirstLog(k) <= i <= LogCount().
+  HistoryPoint Point(int i, int k) const;
+
+ private:
+  // The numbers of an entry from one log on, until the next change.
+  struct Change {
+    int32_t log;
+    int32_t names;  // index into names_
+    int32_t G;
+    int16_t F, W, D, e, bounty;
+  };
+  struct EntryHistory {
+    int first_log = 0;
+    std::string pilot;            // the pilot's name, kept when the entry dies
+    std::vector<Change> changes;  // by log, ascending
+  };
+  // Owner, pilot and knight together, as the record holds them.
+  using Names = std::array<char, 14 + 16 + 16>;
+
+  int32_t NamesIndex(const PilotRecord& record);
+  // The ranks of the table's entries in the list's order, 0 for a dead entry.
+  static std::vector<uint16_t> Ranks(const RankingTable& table);
+
+  std::vector<std::string> labels_;
+  std::vector<std::vector<uint16_t>> ranks_;  // by log, then by entry
+  std::vector<EntryHistory> entries_;
+  std::vector<PilotRecord> last_;  // every entry as the last snapshot found it
+  std::vector<Names> names_;
+  std::unordered_map<std::string, int32_t> names_index_;
+};
+
+}  // namespace torvik
+
+#endif  // TORVIK_EXPORT_HISTORY_H_
