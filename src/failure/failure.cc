@@ -64,6 +64,6 @@ void Fail(int number, std::string operation, std::string file, std::string hint)
   throw RunFailure(number, std::move(operation), std::move(file), std::move(hint));
 }
 
-void EndRun() { throw RunEnd(0); }
+void EndRun(int status) { throw RunEnd(status); }
 
 }  // namespace torvik

@@ -4,8 +4,9 @@
 // table growth or the formula arithmetic. It is raised as a RunFailure and ends the run with the
 // failure report and exit status 255, unless the update run's trap around the reading of the
 // ranking list catches it. The tool's own stops (the end of a mode, the usage text, ESC, a message
-// after the beep) are raised as RunEnd and end the run with exit status 0; nothing catches them but
-// the entry. Both end the run by unwinding, never by exit(), so every file is closed on the way.
+// after the beep) are raised as RunEnd with the exit status that tells a script what happened;
+// nothing catches them but the entry. Both end the run by unwinding, never by exit(), so every
+// file is closed on the way.
 #ifndef TORVIK_FAILURE_FAILURE_H_
 #define TORVIK_FAILURE_FAILURE_H_
 
@@ -78,18 +79,27 @@ std::string FailureReportLine(const RunFailure& failure);
 [[noreturn]] void Fail(int number, std::string operation, std::string file = {},
                        std::string hint = {});
 
-// One of the tool's own stops: the run ends with every file closed and exit status 0.
+// The exit statuses of a run, so that a script can tell a job done from nothing done.
+enum ExitStatus : int {
+  kJobDone = 0,       // the list written, PILOT.TXT written, the usage text, the version
+  kJobNotDone = 1,    // an own stop before the job was done: no log, a list that cannot be read
+                      // whole, a formula error, ESC
+  kUsageError = 2,    // too many words, an unknown option
+  kRunFailed = 255,   // a run-time failure that no trap caught
+};
+
+// One of the tool's own stops: the run ends with every file closed and the stop's exit status.
 class RunEnd {
  public:
-  explicit RunEnd(int status = 0) : status_(status) {}
+  explicit RunEnd(int status) : status_(status) {}
   int status() const { return status_; }
 
  private:
   int status_;
 };
 
-// Ends the run by the tool's own stop (exit status 0).
-[[noreturn]] void EndRun();
+// Ends the run by the tool's own stop with this exit status (kJobDone, kJobNotDone, kUsageError).
+[[noreturn]] void EndRun(int status);
 
 }  // namespace torvik
 

@@ -269,7 +269,7 @@ const Program& FormulaProgram() {
 [[noreturn]] void StopWithMessage(std::string_view message) {
   Beep();
   PrintText(message, kLineEnd);
-  EndRun();
+  EndRun(kJobNotDone);
 }
 
 [[noreturn]] void FailHere(int number) { Fail(number, std::string(kOperation)); }

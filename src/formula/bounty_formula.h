@@ -25,7 +25,7 @@ uint64_t BountyFormulaGeneration();
 // The value of BountyFormula for the seven values, rounded to 16 bits. "Division by zero" (11) and
 // "Overflow" (6) are run-time failures; the four formula errors (stack overflow, empty stack,
 // invalid number, incomplete formula) print their message after the beep and end the run (RunEnd,
-// exit status 0), whatever the caller is doing.
+// exit status 1), whatever the caller is doing.
 int16_t EvaluateBounty(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a, int16_t d, int16_t e);
 
 struct BountyProgram;

@@ -90,7 +90,7 @@ struct Progress {
       changed = true;
     }
     if (shown < position) {
-      if (PollKey() == kEscapeKey) EndRun();
+      if (PollKey() == kEscapeKey) EndRun(kJobNotDone);
       ShowFigure(position_column, position);
       shown = position;
       changed = true;

@@ -42,7 +42,7 @@ LogSelection SelectLogFiles(const std::string& pattern, bool automatic, int32_t 
   if (selection.names.empty()) {
     Beep();
     PrintText(kNoLogFile, kLineEnd);
-    EndRun();
+    EndRun(kJobNotDone);
   }
   return selection;
 }

@@ -69,7 +69,7 @@ int32_t ListDate(std::string_view date_line) {
   CloseFile(kListChannel);
   Beep();
   PrintText(kListDataFault, kLineEnd);
-  EndRun();
+  EndRun(kJobNotDone);
 }
 
 // The date line, two separators, then the rows up to the end; gives the list date.

@@ -61,7 +61,7 @@ RunSettings SplitCommandWords(std::string command_text) {
     } else {
       Beep();
       PrintText(kTooManyWords, kLineEnd);
-      EndRun();
+      EndRun(kUsageError);
     }
   }
   return settings;

@@ -7,6 +7,7 @@
 #include "formula/formula_source.h"
 #include "personal/personal_data.h"
 #include "run/command_words.h"
+#include "run/options.h"
 #include "run/run_settings.h"
 #include "run/update_run.h"
 #include "run/usage.h"
@@ -35,23 +36,31 @@ void ShowBanner() {
   PrintText(kCredit, kLineEnd);
 }
 
-// Everything from the banner to the end of the chosen mode; always ends by an exception.
-[[noreturn]] void Startup() {
-  const std::string command_text = TrimRight(TrimLeft(CommandLine()));
+// The refusal of an unknown option: two lines on standard error, the argument as typed, and
+// nothing else shown, read or written.
+[[noreturn]] void RefuseUnknownOption(const std::string& argument) {
+  LineOnStandardError("torvik: unknown option '" + argument + "'");
+  LineOnStandardError("Try 'torvik --help' for more information.");
+  EndRun(kUsageError);
+}
 
-  // The Linux conventions: --VERSION prints the version alone; --HELP is the empty command line.
-  if (command_text == "--VERSION") {
+// Everything from the options to the end of the chosen mode; always ends by an exception.
+[[noreturn]] void Startup() {
+  const Options options = ParseOptions(ProgramArguments(), OptionsInUse{});
+  if (!options.unknown_option.empty()) RefuseUnknownOption(options.unknown_option);
+  if (options.version) {
     PrintText(kVersionString, kLineEnd);
-    EndRun();
+    EndRun(kJobDone);
   }
 
+  const std::string command_text = TrimRight(TrimLeft(JoinCommandLine(options.words)));
   ShowBanner();
-  if (command_text.empty() || command_text == "--HELP") ShowUsage();
+  if (command_text.empty() || options.help) ShowUsage();
 
   LoadBountyFormula();
   if (ByteFind(command_text, ".DAT") > 0) {
     WritePersonalData(command_text);
-    EndRun();
+    EndRun(kJobDone);
   }
 
   RunSettings settings = SplitCommandWords(command_text);
@@ -73,11 +82,11 @@ int RunTorvik(int argc, char** argv) {
   } catch (const RunFailure& failure) {
     CloseAll();
     ReportFailure(failure);
-    status = 255;
+    status = kRunFailed;
   } catch (const std::bad_alloc&) {
     CloseAll();
     ReportFailure(RunFailure(kOutOfMemory, "TORVIK"));
-    status = 255;
+    status = kRunFailed;
   }
   CloseAll();
   FinishProcess();

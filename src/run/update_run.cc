@@ -36,7 +36,7 @@ bool IsMissingList(const RunFailure& failure) {
     detail += TrimmedNumber(failure.line());
   }
   PrintText(detail, kLineEnd);
-  EndRun();
+  EndRun(kJobNotDone);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void RunUpdate(const RunSettings& settings) {
   SortRankingTable(table);
   WriteRankingList(settings.list_file_name, table, settings.automatic,
                    selection.newest_log_date);
-  EndRun();
+  EndRun(kJobDone);
 }
 
 }  // namespace torvik

@@ -88,7 +88,7 @@ void ShowUsage() {
   const std::size_t last = std::size(kExplanation) - 1;
   for (std::size_t i = 0; i < last; ++i) PrintText(kExplanation[i], kLineEnd);
   PrintText(kExplanation[last], kNoLineEnd);
-  EndRun();
+  EndRun(kJobDone);
 }
 
 }  // namespace torvik

@@ -54,6 +54,28 @@ bool HoldsBlankOrEquals(std::string_view name) {
   return false;
 }
 
+// The text with every control byte shown as "?", so no data reaches a terminal raw.
+std::string WithoutControlBytes(std::string_view text) {
+  std::string shown(text);
+  for (char& byte : shown) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value < 0x20 || value == 0x7F) byte = '?';
+  }
+  return shown;
+}
+
+// The line and a line end on standard error; a standard error that cannot be written is left alone.
+void WriteStandardErrorLine(std::string line) {
+  line += '\n';
+  size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t n = write(STDERR_FILENO, line.data() + written, line.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    written += static_cast<size_t>(n);
+  }
+}
+
 }  // namespace
 
 void StartProcess(int argc, char** argv) {
@@ -89,11 +111,23 @@ void FinishProcess() {
   sigprocmask(SIG_BLOCK, &handled, nullptr);
 }
 
+std::vector<std::string> ProgramArguments() {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < process_argc; ++i) arguments.emplace_back(process_argv[i]);
+  return arguments;
+}
+
 std::string CommandLineFrom(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return JoinCommandLine(arguments);
+}
+
+std::string JoinCommandLine(const std::vector<std::string>& arguments) {
   std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) line += ' ';
+    line += arguments[i];
   }
   line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
   for (size_t i = 0; i < line.size(); ++i) {
@@ -106,8 +140,6 @@ std::string CommandLineFrom(int argc, char** argv) {
   }
   return line;
 }
-
-std::string CommandLine() { return CommandLineFrom(process_argc, process_argv); }
 
 ConsoleSettings ConsoleSettingsFor(bool output_is_terminal, const char* term, const char* no_color,
                                    std::string_view codeset) {
@@ -142,25 +174,17 @@ std::string SystemDate() {
 }
 
 void NoteOnStandardError(std::string_view text) {
-  std::string shown(text);
-  for (char& byte : shown) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value < 0x20 || value == 0x7F) byte = '?';
-  }
   std::string line = "torvik: ";
   if (notes_in_utf8) {
-    SjisToUtf8().AppendText(shown, line);
+    SjisToUtf8().AppendText(WithoutControlBytes(text), line);
   } else {
-    line += shown;
+    line += WithoutControlBytes(text);
   }
-  line += '\n';
-  size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t n = write(STDERR_FILENO, line.data() + written, line.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    written += static_cast<size_t>(n);
-  }
+  WriteStandardErrorLine(line);
+}
+
+void LineOnStandardError(std::string_view text) {
+  WriteStandardErrorLine(WithoutControlBytes(text));
 }
 
 void ReportFailure(const RunFailure& failure) {

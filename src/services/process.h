@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/console.h"
 #include "failure/failure.h"
@@ -27,11 +28,14 @@ void SetSignalCleanup(void (*cleanup)() noexcept);
 // console. Safe to call more than once.
 void FinishProcess();
 
-// The program's arguments joined by single blanks, leading blanks removed, one-byte a-z upper-cased
-// (double-byte characters left as they are).
-std::string CommandLine();
+// The program's arguments as given (argv[1] on), bytes unchanged.
+std::vector<std::string> ProgramArguments();
 
-// CommandLine for these arguments (argv[0] is the program's name and is left out).
+// The command line of these arguments: joined by single blanks, leading blanks removed, one-byte
+// a-z upper-cased (double-byte characters left as they are).
+std::string JoinCommandLine(const std::vector<std::string>& arguments);
+
+// JoinCommandLine for these arguments (argv[0] is the program's name and is left out).
 std::string CommandLineFrom(int argc, char** argv);
 
 // The console mode for these surroundings: terminal mode when standard output is a terminal and
@@ -51,6 +55,10 @@ std::string SystemDate();
 // the console's (a file name is Shift-JIS): converted to UTF-8 when the console converts, every
 // control byte shown as "?". A standard error that cannot be written is left alone.
 void NoteOnStandardError(std::string_view text);
+
+// Writes the line on standard error, then a line end: the bytes as they are (the command line is
+// bytes and is not converted), every control byte shown as "?". For the option errors.
+void LineOnStandardError(std::string_view text);
 
 // Shows the failure report on the console: a line end, the report line, a line end.
 void ReportFailure(const RunFailure& failure);

@@ -1,7 +1,8 @@
 // The binary on hostile input: binary garbage, huge files without a line end, the longest lines,
 // NUL and Ctrl-Z bytes in odd places, random list and data files, a huge formula, odd log names.
-// Every run must end by one of the two ways a run may end (exit status 0 or 255), never by a crash
-// or a hang, and the list file must stay as it was unless the run completed.
+// Every run must end by one of the ways a run may end (exit status 0, 1 for an own stop before the
+// job was done, or 255), never by a crash or a hang, and the list file must stay as it was unless
+// the run completed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -97,7 +98,7 @@ bool Completed(const BinaryResult& result) {
 void ExpectSoundEnd(const BinaryResult& result, const std::string& list_before,
                     const std::string& list_after) {
   EXPECT_FALSE(result.timed_out) << "the run hung";
-  EXPECT_TRUE(result.exit_status == 0 || result.exit_status == 255)
+  EXPECT_TRUE(result.exit_status == 0 || result.exit_status == 1 || result.exit_status == 255)
       << "exit status " << result.exit_status << "\n"
       << result.standard_error;
   if (!Completed(result)) {
@@ -226,7 +227,7 @@ TEST_P(HugeFile, FailsAtTheLineLimitWithBoundedMemory) {
 INSTANTIATE_TEST_SUITE_P(OneHundredMiB, HugeFile, ::testing::Values(
     HugeCase{"log", "930816.LOG", {"/A"}, 255,
              "\nOut of string space" + kReportHead + "ReadLine 930816.LOG\n"},
-    HugeCase{"list", "TORVIK.LST", {"/A"}, 0,
+    HugeCase{"list", "TORVIK.LST", {"/A"}, 1,
              "\x07" + kListFault + "\nOut of string space: TORVIK.LST line 1\n"},
     HugeCase{"data_file", "HUGE.DAT", {"HUGE.DAT"}, 255, "\nOut of string space" + kReportHead}),
     [](const auto& info) { return info.param.name; });
@@ -285,7 +286,7 @@ TEST_P(HostileList, IsReadWholeOrLeftAsItWas) {
   const BinaryResult result = RunIn(dir, {"/A"});
   const std::string new_list = dir.Read("TORVIK.LST");
   ExpectSoundEnd(result, c.list, new_list);
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, c.completes ? 0 : 1);
   EXPECT_EQ(Completed(result), c.completes) << result.standard_output;
   EXPECT_TRUE(Holds(result.standard_output, c.shown)) << result.standard_output;
   if (c.completes) {
@@ -307,7 +308,7 @@ TEST(RandomList, StopsWithTheListUnchanged) {
       dir.Write("930816.LOG", Example("930816.LOG"));
       const BinaryResult result = RunIn(dir, {"/A"});
       ExpectSoundEnd(result, list, dir.Read("TORVIK.LST"));
-      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.exit_status, 1);
       EXPECT_TRUE(Holds(result.standard_output, "\x07" + kListFault + "\n"));
     }
   }
@@ -367,7 +368,7 @@ TEST(HugeFormula, EndsWithAMessageOrAResult) {
     dir.Write("KANKYOU.DTF", c.formula + "\r\n");
     const BinaryResult result = RunIn(dir, {"/A"});
     ExpectSoundEnd(result, old_list, dir.Read("TORVIK.LST"));
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.exit_status, c.completes ? 0 : 1);
     EXPECT_EQ(Completed(result), c.completes);
     EXPECT_TRUE(Holds(c.completes ? dir.Read("TORVIK.LST") : result.standard_output, c.shown));
   }
@@ -406,7 +407,7 @@ TEST(LogNames, OnlyRegularFilesAreSelectedAndHugeNumbersCountAsZero) {
     const BinaryResult result = RunIn(dir, c.arguments);
     const std::string new_list = dir.Read("TORVIK.LST");
     ExpectSoundEnd(result, old_list, new_list);
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.exit_status, c.completes ? 0 : 1);
     EXPECT_EQ(Completed(result), c.completes) << result.standard_output;
     EXPECT_TRUE(Holds(result.standard_output, c.shown)) << result.standard_output;
     EXPECT_EQ(Holds(new_list, "PILOT-ONE"), c.completes);
@@ -426,7 +427,7 @@ TEST(NonRegularInput, FifoAsTheListIsRefusedNotWaitedFor) {
   run.timeout = 10s;
   const BinaryResult result = RunTorvikBinary(run);
   ASSERT_FALSE(result.timed_out) << "the run waits for a writer of the FIFO";
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_TRUE(
       Holds(result.standard_output, "\x07" + kListFault + "\nPath/File access error: TORVIK.LST\n"))
       << result.standard_output;

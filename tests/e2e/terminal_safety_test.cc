@@ -91,10 +91,10 @@ std::vector<SafetyCase> Cases() {
       {"log_file_name", {{"9" + kReportSequence + ".LOG", new_row + "\r\n"}}, {"9*.LOG"}, 0,
        {"9?[6n.LOG"}},
       {"list_file_name_in_a_stop", {{"L" + kAlternateScreen + ".LST", "TITLE\nVer.1993-08-15\n"}},
-       {"*.LOG", "L" + kAlternateScreen + ".LST"}, 0, {": L?[?1049H.LST line 2"}},
+       {"*.LOG", "L" + kAlternateScreen + ".LST"}, 1, {": L?[?1049H.LST line 2"}},
       {"formula_in_its_announcement",
        {{"KANKYOU.DTF", "\"G " + kTitleSequence + "\"\r\n"}, {"930816.LOG", new_row + "\r\n"}},
-       {"/A"}, 0, {"\"G ?]0;PWNED?\""}},
+       {"/A"}, 1, {"\"G ?]0;PWNED?\""}},
       {"file_name_in_a_failure_report", {}, {"X" + kAlternateScreen + ".DAT"}, 255,
        {"File not found in module TORVIK   at OpenInput X?[?1049H.DAT"}},
   };

@@ -76,7 +76,7 @@ TEST(TerminalTest, EscStopsTheScanAndLeavesTheListUnchanged) {
   PtyRun run = In(dir, {"*.LOG"});
   run.keys = "\x1b";
   const PtyResult result = RunTorvikOnPty(run);
-  ASSERT_EQ(result.exit_status, 0) << result.output;
+  ASSERT_EQ(result.exit_status, 1) << result.output;
   EXPECT_FALSE(dir.Exists("TORVIK.LST"));
   EXPECT_NE(result.output.rfind("\x1b[?25h"), std::string::npos);
 }

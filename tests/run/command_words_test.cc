@@ -56,7 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SplitCommandWordsTest, OneWordTooManyEndsTheRunWithTheMessage) {
   for (const char* command : {"P R X", "/A R X", "P R  /A"}) {
     testing::CapturedConsole console;
-    EXPECT_THROW(SplitCommandWords(command), RunEnd) << command;
+    try {
+      SplitCommandWords(command);
+      ADD_FAILURE() << command;
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.status(), kUsageError) << command;
+    }
     // The beep, then パラメータが多すぎます on a line of its own.
     EXPECT_EQ(console.Transcript(),
               "\x07\x83p\x83\x89\x83\x81\x81[\x83^\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n")

@@ -1,0 +1,87 @@
+// The options of the command line.
+#include "run/options.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+namespace torvik {
+
+namespace {
+
+constexpr std::string_view kEndOfOptions = "--";
+constexpr std::string_view kExportPrefix = "--export=";
+constexpr std::string_view kHistoryPrefix = "--history=";
+constexpr std::string_view kExportFormats[] = {"csv", "json", "markdown", "html"};
+constexpr std::string_view kHistoryFormats[] = {"csv", "json", "html"};
+
+// One-byte A-Z made lower case; every other byte stays. The option names are one-byte text, so a
+// double-byte character never matches one whatever this does to its second byte.
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& byte : lower) {
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
+  }
+  return lower;
+}
+
+// The format after `prefix` when it is one of `formats`; "" otherwise.
+std::string FormatAfter(std::string_view option, std::string_view prefix,
+                        std::span<const std::string_view> formats) {
+  if (!option.starts_with(prefix)) return "";
+  const std::string_view format = option.substr(prefix.size());
+  const bool listed = std::ranges::find(formats, format) != formats.end();
+  return listed ? std::string(format) : "";
+}
+
+bool Decided(const Options& options) {
+  return options.help || options.version || !options.export_format.empty() ||
+         !options.history_format.empty() || !options.unknown_option.empty();
+}
+
+// Takes one argument that begins with "-" and is not a word. Only the first deciding option
+// counts; --dry-run counts wherever it stands.
+void TakeOption(const std::string& argument, std::string_view option, const OptionsInUse& in_use,
+                Options& options) {
+  const std::string lower = LowerCase(option);
+  if (in_use.dry_run && lower == "--dry-run") {
+    options.dry_run = true;
+    return;
+  }
+  if (Decided(options)) return;
+  if (lower == "-h" || lower == "--help") {
+    options.help = true;
+  } else if (lower == "--version") {
+    options.version = true;
+  } else if (std::string format = FormatAfter(lower, kExportPrefix, kExportFormats);
+             in_use.exports && !format.empty()) {
+    options.export_format = std::move(format);
+  } else if (std::string format = FormatAfter(lower, kHistoryPrefix, kHistoryFormats);
+             in_use.history && !format.empty()) {
+    options.history_format = std::move(format);
+  } else {
+    options.unknown_option = argument;
+  }
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& arguments, const OptionsInUse& in_use) {
+  Options options;
+  bool after_end = false;
+  for (const std::string& argument : arguments) {
+    std::string_view looked_at(argument);
+    looked_at.remove_prefix(std::min(looked_at.find_first_not_of(' '), looked_at.size()));
+    if (after_end || !looked_at.starts_with('-') || looked_at == "-" ||
+        LowerCase(looked_at) == "-a") {
+      options.words.push_back(argument);
+    } else if (looked_at == kEndOfOptions) {
+      after_end = true;
+    } else {
+      TakeOption(argument, looked_at, in_use, options);
+    }
+  }
+  return options;
+}
+
+}  // namespace torvik

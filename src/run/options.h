@@ -1,0 +1,39 @@
+// The options of the command line, looked at on the program's arguments before anything else
+// happens, and the words that are left for the command text.
+#ifndef TORVIK_RUN_OPTIONS_H_
+#define TORVIK_RUN_OPTIONS_H_
+
+#include <string>
+#include <vector>
+
+namespace torvik {
+
+// The options a build of start-up acts on; one that is not in use is an unknown option.
+struct OptionsInUse {
+  bool dry_run = false;  // --dry-run
+  bool exports = false;  // --export=FORMAT
+  bool history = false;  // --history=FORMAT
+};
+
+// What the arguments ask for. At most one of help, version, export_format, history_format and
+// unknown_option is set: the first of them in argument order decides the run.
+struct Options {
+  bool help = false;               // -h, --help
+  bool version = false;            // --version
+  bool dry_run = false;            // --dry-run, wherever it stands
+  std::string export_format;       // of --export=: "csv", "json", "markdown" or "html"; "" if none
+  std::string history_format;      // of --history=: "csv", "json" or "html"; "" if none
+  std::string unknown_option;      // the first unknown option as typed; "" if none
+  std::vector<std::string> words;  // the other arguments as given, in order, "--" left out
+};
+
+// Looks at each argument in order, its leading half-width blanks ignored, up to one that is "--"
+// (dropped; every argument after it is a word). Option names and formats are matched in any case
+// of the one-byte letters. "-A" and a lone "-" are words; any other argument that begins with "-"
+// and is not an option in use (a format not in its list included) is an unknown option. Pure: it
+// reads nothing but the arguments.
+Options ParseOptions(const std::vector<std::string>& arguments, const OptionsInUse& in_use);
+
+}  // namespace torvik
+
+#endif  // TORVIK_RUN_OPTIONS_H_
