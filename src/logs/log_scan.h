@@ -9,12 +9,12 @@
 
 namespace torvik {
 
-// Reads every log (log directory + name) line by line, shows its progress line, polls the keyboard
-// when the KB position grows (ESC ends the run) and merges every ranking row into the table. With
-// `background`, the logs after the first are read and their rows made ready on a second thread
-// while the rows before them are merged; what is shown and merged is the same either way.
+// Reads every log (log directory + name) line by line on the log channel, shows its progress
+// line, polls the keyboard when the KB position grows (ESC ends the run) and merges every ranking
+// row into the table. A log that cannot be opened or read, and every failure of the merge, ends
+// the scan with that failure; the log is then left open for the end of the run to close.
 void ScanLogFiles(const std::vector<std::string>& names, const std::string& log_directory,
-                  RankingTable& table, bool background = true);
+                  RankingTable& table);
 
 }  // namespace torvik
 

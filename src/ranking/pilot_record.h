@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,35 +24,13 @@ struct PilotRecord {
   int16_t bounty = 0;
 
   PilotRecord() { owner.fill(' '); pilot.fill(' '); knight.fill(' '); }
-  bool operator==(const PilotRecord& other) const;
+  bool operator==(const PilotRecord& other) const = default;
 };
 
 // The bytes of a fixed-width field as a text.
 template <std::size_t N>
 std::string_view FieldText(const std::array<char, N>& field) {
   return std::string_view(field.data(), N);
-}
-
-// Whether the two fields hold the same bytes, eight at a time.
-template <std::size_t N>
-bool SameField(const std::array<char, N>& a, const std::array<char, N>& b) {
-  std::size_t i = 0;
-  for (; i + 8 <= N; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x != y) return false;
-  }
-  for (; i < N; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-inline bool PilotRecord::operator==(const PilotRecord& other) const {
-  return G == other.G && F == other.F && W == other.W && D == other.D && a == other.a &&
-         d == other.d && e == other.e && bounty == other.bounty && SameField(owner, other.owner) &&
-         SameField(pilot, other.pilot) && SameField(knight, other.knight);
 }
 
 // A dead entry: its pilot is blank.

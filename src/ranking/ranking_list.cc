@@ -1,9 +1,6 @@
 // The ranking list file: reading it into the table, formatting a row, writing the list anew.
 #include "ranking/ranking_list.h"
 
-#include <algorithm>
-#include <span>
-
 #include "formula/bounty_formula.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
@@ -161,76 +158,27 @@ int32_t ReadRankingList(const std::string& name, RankingTable& table) {
 }
 
 std::string FormatRankingRow(const PilotRecord& record) {
-  RankingRowText row;
-  FormatRankingRowInto(record, row);
-  return std::string(row.data(), row.size());
-}
-
-namespace {
-
-// Bytes kFirst to kFirst + kCount - 1 of a row (counted from 1).
-template <std::size_t kFirst, std::size_t kCount>
-std::span<char, kCount> Column(RankingRowText& row) {
-  return std::span<char, kCount>(row.data() + kFirst - 1, kCount);
-}
-
-// Bytes 55-76: the numbers, their borders and the bounty.
-void PutNumberColumns(const PilotRecord& record, int16_t bounty, RankingRowText& row) {
-  for (int border : {65, 71, 76}) row[border - 1] = '|';
-  PutRightAligned(Column<55, 3>(row), record.F);
-  PutRightAligned(Column<58, 3>(row), record.W);
-  PutRightAligned(Column<61, 2>(row), record.D);
-  if (record.e < 0) {
-    row[62] = row[63] = '-';
-  } else {
-    PutRightAligned(Column<63, 2>(row), record.e);
-  }
-  // G: the last five bytes of three spaces and its number text, which has at least two bytes.
-  PutRightAligned(Column<66, 5>(row), record.G);
-  PutRightAligned(Column<72, 4>(row), bounty);
-}
-
-}  // namespace
-
-// Each text field holds exactly its width, so fitting it only turns its trailing blanks (and a
-// lone lead byte at its end) into spaces.
-void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row) {
-  FormatRankingRowInto(
-      record, EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e),
-      row);
-}
-
-void FormatRankingRowInto(const PilotRecord& record, int16_t bounty, RankingRowText& row) {
-  for (int border : {1, 5, 20, 37, 54}) row[border - 1] = '|';
-  const std::string_view rank = IsDeadEntry(record) ? kDeadRank : "   ";
-  std::copy(rank.begin(), rank.end(), row.begin() + 1);
-  StoreFitted(FieldText(record.owner), Column<6, 14>(row));
-  StoreFitted(FieldText(record.pilot), Column<21, 16>(row));
-  StoreFitted(FieldText(record.knight), Column<38, 16>(row));
-  PutNumberColumns(record, bounty, row);
-}
-
-void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& record,
-                                 RankingRowText& row) {
-  FormatRankingRowChangesInto(
-      before, record,
-      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e), row);
-}
-
-void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& record,
-                                 int16_t bounty, RankingRowText& row) {
-  if (record.F != before.F) PutRightAligned(Column<55, 3>(row), record.F);
-  if (record.W != before.W) PutRightAligned(Column<58, 3>(row), record.W);
-  if (record.D != before.D) PutRightAligned(Column<61, 2>(row), record.D);
-  if (record.e != before.e) {
-    if (record.e < 0) {
-      row[62] = row[63] = '-';
-    } else {
-      PutRightAligned(Column<63, 2>(row), record.e);
-    }
-  }
-  if (record.G != before.G) PutRightAligned(Column<66, 5>(row), record.G);
-  PutRightAligned(Column<72, 4>(row), bounty);
+  const int16_t bounty =
+      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
+  Text row = "|";
+  row += IsDeadEntry(record) ? kDeadRank : "   ";
+  row += "|";
+  row += FitColumns(FieldText(record.owner), 14);
+  row += "|";
+  row += FitColumns(FieldText(record.pilot), 16);
+  row += "|";
+  row += FitColumns(FieldText(record.knight), 16);
+  row += "|";
+  row += RightAlignNumber(record.F, 3);
+  row += RightAlignNumber(record.W, 3);
+  row += RightAlignNumber(record.D, 2);
+  row += record.e < 0 ? Text("--") : RightAlignNumber(record.e, 2);
+  row += "|";
+  row += RightBytes("   " + NumberToText(record.G), 5);
+  row += "|";
+  row += RightAlignNumber(bounty, 4);
+  row += "|";
+  return row;
 }
 
 void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,

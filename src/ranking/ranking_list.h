@@ -2,7 +2,6 @@
 #ifndef TORVIK_RANKING_RANKING_LIST_H_
 #define TORVIK_RANKING_RANKING_LIST_H_
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,20 +31,8 @@ inline constexpr std::string_view kListSeparator =
 int32_t ReadRankingList(const std::string& name, RankingTable& table);
 
 // The 76-byte row of the record (rank column "死 " for a dead entry, else three spaces); the bounty
-// is evaluated anew.
+// is evaluated anew, so a faulty formula fails or stops the run here as EvaluateBounty does.
 std::string FormatRankingRow(const PilotRecord& record);
-// The same row into a buffer of its own, for the merge's console lines.
-using RankingRowText = std::array<char, 76>;
-void FormatRankingRowInto(const PilotRecord& record, RankingRowText& row);
-// The row of `record` into a buffer that holds the row of `before`, a record with the same owner,
-// pilot and knight: only the numbers that differ, and the bounty, are built anew.
-void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& record,
-                                 RankingRowText& row);
-// The same two with the bounty given rather than evaluated (the value EvaluateBounty gives for
-// the record): nothing is printed or raised, so they are safe on another thread.
-void FormatRankingRowInto(const PilotRecord& record, int16_t bounty, RankingRowText& row);
-void FormatRankingRowChangesInto(const PilotRecord& before, const PilotRecord& record,
-                                 int16_t bounty, RankingRowText& row);
 
 // Clears the screen and writes the list anew (atomically, through OpenReplacement), echoing every
 // line on the console. The date is the newest log date in automatic mode, else the system date.

@@ -2,86 +2,46 @@
 #include "ranking/ranking_table.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "failure/failure.h"
 
 namespace torvik {
 
-namespace {
-
-constexpr std::size_t kWordBytes = sizeof(uint64_t);
-
-uint64_t LoadWord(const char* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, kWordBytes);
-  return word;
+template <std::size_t N>
+int RankingTable::KeyIndex<N>::First(std::string_view bytes) const {
+  if (bytes.size() != N) return 0;
+  Key key;
+  std::copy(bytes.begin(), bytes.end(), key.begin());
+  const auto found = holders_.find(key);
+  return found == holders_.end() ? 0 : found->second.front();
 }
 
-}  // namespace
-
-RankingTable::KeyIndex::KeyIndex() : slots_(kSlots), holders_(kSlots) {}
-
-int RankingTable::KeyIndex::First(WordKey key) const { return slots_[Find(key)].first; }
-
-void RankingTable::KeyIndex::Add(WordKey key, int k) {
-  const std::size_t s = Find(key);
-  Slot& slot = slots_[s];
-  std::vector<int>& holders = holders_[s];
-  if (slot.first == 0) slot.key = key;
+template <std::size_t N>
+void RankingTable::KeyIndex<N>::Add(const Key& key, int k) {
+  std::vector<int>& holders = holders_[key];
   holders.insert(std::lower_bound(holders.begin(), holders.end(), k), k);
-  slot.first = holders.front();
 }
 
-void RankingTable::KeyIndex::Remove(WordKey key, int k) {
-  const std::size_t s = Find(key);
-  std::vector<int>& holders = holders_[s];
+template <std::size_t N>
+void RankingTable::KeyIndex<N>::Remove(const Key& key, int k) {
+  const auto found = holders_.find(key);
+  if (found == holders_.end()) return;
+  std::vector<int>& holders = found->second;
   const auto held = std::lower_bound(holders.begin(), holders.end(), k);
-  if (held == holders.end() || *held != k) return;
-  holders.erase(held);
-  if (holders.empty()) {
-    Erase(s);
-  } else {
-    slots_[s].first = holders.front();
-  }
+  if (held != holders.end() && *held == k) holders.erase(held);
+  if (holders.empty()) holders_.erase(found);
 }
 
-std::size_t RankingTable::KeyIndex::Home(WordKey key) {
-  uint64_t h = key.head * 0x9E3779B97F4A7C15ull ^ key.tail;
-  h = (h ^ (h >> 32)) * 0xFF51AFD7ED558CCDull;
-  return static_cast<std::size_t>(h >> (64 - kSlotBits));
-}
-
-std::size_t RankingTable::KeyIndex::Find(WordKey key) const {
-  std::size_t s = Home(key);
-  while (slots_[s].first != 0 && !(slots_[s].key == key)) s = Next(s);
-  return s;
-}
-
-void RankingTable::KeyIndex::Erase(std::size_t hole) {
-  for (std::size_t s = Next(hole); slots_[s].first != 0; s = Next(s)) {
-    // A key may fill the hole when its home lies no later in the run than the hole.
-    const std::size_t probes = (s - Home(slots_[s].key)) & (kSlots - 1);
-    if (probes >= ((s - hole) & (kSlots - 1))) {
-      slots_[hole] = slots_[s];
-      holders_[hole] = std::move(holders_[s]);
-      hole = s;
-    }
-  }
-  slots_[hole].first = 0;
-  holders_[hole].clear();
+const PilotRecord& RankingTable::Entry(int k) const {
+  CheckNumber(k, "RankingTable");
+  return entries_[static_cast<std::size_t>(k - 1)];
 }
 
 void RankingTable::Replace(int k, const PilotRecord& record) {
   CheckNumber(k, "RankingTable");
-  PilotRecord& entry = entries_[k - 1];
-  if (SameField(entry.pilot, record.pilot) && SameField(entry.owner, record.owner)) {
-    entry = record;  // the keys stay, and so does the index
-    return;
-  }
   RemoveKeys(k);
-  entry = record;
+  entries_[static_cast<std::size_t>(k - 1)] = record;
   AddKeys(k);
 }
 
@@ -97,35 +57,29 @@ void RankingTable::Exchange(int i, int j) {
   if (i == j) return;
   RemoveKeys(i);
   RemoveKeys(j);
-  std::swap(entries_[i - 1], entries_[j - 1]);
+  std::swap(entries_[static_cast<std::size_t>(i - 1)], entries_[static_cast<std::size_t>(j - 1)]);
   AddKeys(i);
   AddKeys(j);
 }
 
-int RankingTable::FindFirstByPilot(std::string_view pilot) const {
-  return pilot.size() == sizeof(PilotRecord::pilot) ? by_pilot_.First(KeyOf(pilot)) : 0;
-}
+int RankingTable::FindFirstByPilot(std::string_view pilot) const { return by_pilot_.First(pilot); }
 
-int RankingTable::FindFirstByOwner(std::string_view owner) const {
-  return owner.size() == sizeof(PilotRecord::owner) ? by_owner_.First(KeyOf(owner)) : 0;
-}
+int RankingTable::FindFirstByOwner(std::string_view owner) const { return by_owner_.First(owner); }
 
-RankingTable::WordKey RankingTable::KeyOf(std::string_view bytes) {
-  return {LoadWord(bytes.data()), LoadWord(bytes.data() + bytes.size() - kWordBytes)};
+void RankingTable::CheckNumber(int k, const char* operation) const {
+  if (k < 1 || k > Count()) Fail(kSubscriptOutOfRange, operation);
 }
-
-void RankingTable::FailNumber(const char* operation) { Fail(kSubscriptOutOfRange, operation); }
 
 void RankingTable::AddKeys(int k) {
-  const PilotRecord& record = entries_[k - 1];
-  by_pilot_.Add(KeyOf(FieldText(record.pilot)), k);
-  by_owner_.Add(KeyOf(FieldText(record.owner)), k);
+  const PilotRecord& record = entries_[static_cast<std::size_t>(k - 1)];
+  by_pilot_.Add(record.pilot, k);
+  by_owner_.Add(record.owner, k);
 }
 
 void RankingTable::RemoveKeys(int k) {
-  const PilotRecord& record = entries_[k - 1];
-  by_pilot_.Remove(KeyOf(FieldText(record.pilot)), k);
-  by_owner_.Remove(KeyOf(FieldText(record.owner)), k);
+  const PilotRecord& record = entries_[static_cast<std::size_t>(k - 1)];
+  by_pilot_.Remove(record.pilot, k);
+  by_owner_.Remove(record.owner, k);
 }
 
 }  // namespace torvik

@@ -286,7 +286,6 @@ TEST_F(ScanLogFilesTest, ReplacedEntryIsShownOverTheProgressLine) {
 struct ScanResult {
   std::string transcript;
   std::string end;  // "none", "end" or the failure's number, operation and file
-  std::vector<std::string> entries;
 };
 
 struct ModeCase {
@@ -333,10 +332,9 @@ std::string MixedRows(int rows) {
   return log;
 }
 
-// The scan shows and merges the same whether the logs are read on a second thread or not: the
-// same transcript, the same entries, the same end, whether the run goes through or is ended by
-// ESC, a log that is missing or does not read, a failure or a stop of the merge.
-TEST_F(ScanLogFilesTest, ReadingOnASecondThreadShowsAndMergesTheSame) {
+// How a scan over many logs and rows ends: it goes through, or is ended by ESC, a log that is
+// missing or does not read, a failure or a stop of the merge, each at its place.
+TEST_F(ScanLogFilesTest, EndsWhereTheLogsOrTheMergeEndIt) {
   const std::string row = Row76({.owner = "O1", .pilot = "ACE", .F = "3", .W = "2", .G = "10"});
   std::vector<std::string> full_list;
   for (int k = 1; k <= RankingTable::kCapacity; ++k) {
@@ -347,8 +345,7 @@ TEST_F(ScanLogFilesTest, ReadingOnASecondThreadShowsAndMergesTheSame) {
     replacing_full += Row76({.pilot = "F" + std::to_string(k), .F = "2"}) + "\r\nA\r\n";
   }
   const std::string stop = "end";
-  // A first log whose rows nearly all replace entries: the scan reads the logs after it on the
-  // second thread.
+  // A first log whose rows nearly all replace entries.
   const std::pair<std::string, std::string> first = {"0.LOG", ReplacingLog(300)};
   std::string repeated;
   for (int i = 0; i < 600; ++i) {
@@ -361,7 +358,7 @@ TEST_F(ScanLogFilesTest, ReadingOnASecondThreadShowsAndMergesTheSame) {
         {"4.LOG", ReplacingLog(700)}},
        {Row76({.owner = "O1", .pilot = "P3", .F = "5"}), row},
        std::string(kDefaultFormula), "abcdefghij", "none"},
-      {"few replacements: the logs are read without the thread",
+      {"few replacements",
        {{"1.LOG", MixedRows(400)}, {"2.LOG", MixedRows(300)}}, {}, std::string(kDefaultFormula),
        "", "none"},
       {"ESC in the middle of a log", {first, {"1.LOG", ReplacingLog(2000)}, {"2.LOG", "A\r\n"}},
@@ -395,38 +392,29 @@ TEST_F(ScanLogFilesTest, ReadingOnASecondThreadShowsAndMergesTheSame) {
       if (name != "GONE.LOG") Log(name, bytes);
       names.push_back(name);
     }
-    ScanResult results[2];
-    for (const bool background : {false, true}) {
-      SetBountyFormula(kDefaultFormula);
-      RankingTable table;
-      for (const std::string& list_row : c.list) {
-        table.Append(ParseRankingRow(list_row, ClassifyRankingRow(list_row), false), "Test");
-      }
-      SetBountyFormula(c.formula);
-      ScanResult& result = results[background];
-      {
-        CapturedConsole console(c.keys);
-        result.end = "none";
-        try {
-          ScanLogFiles(names, "", table, background);
-        } catch (const RunEnd&) {
-          result.end = "end";
-        } catch (const RunFailure& failure) {
-          result.end = std::to_string(failure.number()) + " " + failure.operation() + " " +
-                       failure.file();
-        }
-        CloseAll();
-        result.transcript = console.Transcript();
-      }
-      for (int k = 1; k <= table.Count(); ++k) {
-        result.entries.push_back(testing::Describe(table.Entry(k)));
-      }
+    SetBountyFormula(kDefaultFormula);
+    RankingTable table;
+    for (const std::string& list_row : c.list) {
+      table.Append(ParseRankingRow(list_row, ClassifyRankingRow(list_row), false), "Test");
     }
-    EXPECT_EQ(results[0].end.substr(0, c.end.size()), c.end);
-    EXPECT_FALSE(results[0].transcript.empty());
-    EXPECT_EQ(results[1].end, results[0].end);
-    EXPECT_EQ(results[1].transcript, results[0].transcript);
-    EXPECT_EQ(results[1].entries, results[0].entries);
+    SetBountyFormula(c.formula);
+    ScanResult result;
+    {
+      CapturedConsole console(c.keys);
+      result.end = "none";
+      try {
+        ScanLogFiles(names, "", table);
+      } catch (const RunEnd&) {
+        result.end = "end";
+      } catch (const RunFailure& failure) {
+        result.end = std::to_string(failure.number()) + " " + failure.operation() + " " +
+                     failure.file();
+      }
+      CloseAll();
+      result.transcript = console.Transcript();
+    }
+    EXPECT_EQ(result.end.substr(0, c.end.size()), c.end);
+    EXPECT_FALSE(result.transcript.empty());
   }
 }
 

@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "formula/bounty_formula.h"
-#include "ranking/merge.h"
 #include "failure/failure.h"
 #include "support/captured_console.h"
 #include "support/ranking_rows.h"
@@ -228,141 +225,6 @@ TEST_F(RankingRowTest, FormulaArithmeticFailuresComeThrough) {
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.number(), kDivisionByZero);
   }
-}
-
-// What ParseRankingRow gives for the row under the formula as it stands: the record, or
-// nothing when it raises a failure or ends the run.
-std::optional<PilotRecord> LoudRecord(const std::string& row, RowLayout layout, bool dead) {
-  testing::CapturedConsole console;
-  try {
-    return ParseRankingRow(row, layout, dead);
-  } catch (const RunFailure&) {
-  } catch (const RunEnd&) {
-  }
-  return std::nullopt;
-}
-
-// A row made ready by the quiet parse holds the very record ParseRankingRow gives, and is left
-// unparsed exactly where that raises or ends the run, printing nothing: both layouts, dead rows,
-// number columns holding anything, and formulas that divide by zero, overflow or stop for some
-// rows or for all. The columns alone read the same with the keys worked out ahead and without.
-TEST(QuietParseTest, GivesTheRecordExactlyWhereParseRankingRowDoes) {
-  const std::vector<std::string> formulas = {
-      std::string(kDefaultFormula), "W F /", "G F \\", "D e /", "G 10 *", "G G *", "F W - d /",
-      "1 2", "+", "0", "99999999999", ""};
-  // Column texts: numbers, blanks, signs, text, full-width digits (２), a number after a blank.
-  const std::vector<std::string> small = {"0", "1", "7", "12", "", "-", "-1", "x", "+3",
-                                          "\x82\x51", "1 2"};
-  const std::vector<std::string> wide = {"0", "999", "-99", "12", "ab", "\x82\x51", "3.7"};
-  const std::vector<std::string> g = {"0", "99999", "-9999", "3000", "3.5", "1e5", "",
-                                      "\x82\x52\x82\x51", "-"};
-  const std::vector<std::string> d79 = {"0", "5", "A", "Z", "a", "-", " ", "\xFF"};
-  std::mt19937 random(17);
-  const auto pick = [&random](const std::vector<std::string>& from) {
-    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
-  };
-  int parsed = 0, refused = 0;
-  for (const std::string& formula : formulas) {
-    SCOPED_TRACE("formula: " + formula);
-    SetBountyFormula(formula);
-    const QuietBounty quiet;
-    for (int round = 0; round < 400; ++round) {
-      const bool wide_row = round % 2 == 1;
-      const std::string rank = round % 7 == 0 ? testing::kDead : "";
-      const std::string row =
-          wide_row ? Row79({.rank = rank, .owner = "OWNER", .pilot = round % 5 ? kFullPilot : "",
-                            .knight = kFullAtoI, .F = pick(small).substr(0, 2),
-                            .W = pick(small).substr(0, 2), .D = pick(d79), .G = pick(g)})
-                   : Row76({.rank = rank, .owner = "OWNER", .pilot = round % 5 ? "PILOT" : "",
-                            .knight = "K", .F = pick(wide), .W = pick(wide),
-                            .D = pick(small).substr(0, 2), .e = pick(small).substr(0, 2),
-                            .G = pick(g)});
-      const RowLayout layout = ClassifyRankingRow(row);
-      ASSERT_NE(layout, RowLayout::kNone) << row;
-      const bool dead = !rank.empty();
-      SCOPED_TRACE("row: " + row);
-      const std::optional<PilotRecord> loud = LoudRecord(row, layout, dead);
-      // The records given in hold something else first: nothing of them may stay.
-      const PilotRecord junk = Record({"JUNK", "JUNK", "JUNK", 1, 2, 3, 4, 5, 6, 7, 8});
-      testing::CapturedConsole console;
-      PreparedLogRow prepared;
-      PrepareLogRow(row, layout, prepared);
-      prepared.record = junk;
-      PreparedLogRow* const one[] = {&prepared};
-      ParsePreparedRows(quiet, one);
-      const RowKeys keys{prepared.owner, prepared.pilot};
-      PilotRecord columns = junk;
-      const bool columns_read = ParseRankingColumnsQuietly(row, layout, dead, columns);
-      EXPECT_EQ(console.Transcript(), "");
-      ASSERT_EQ(prepared.parsed, loud.has_value());
-      if (!loud) {
-        ++refused;
-        continue;
-      }
-      ++parsed;
-      EXPECT_EQ(Describe(prepared.record), Describe(*loud));
-      EXPECT_TRUE(prepared.record == *loud);
-      EXPECT_EQ(prepared.formula, quiet.generation());
-      ASSERT_TRUE(columns_read);
-      EXPECT_EQ(columns.bounty, 0);
-      columns.bounty = loud->bounty;
-      EXPECT_TRUE(columns == *loud) << Describe(columns);
-      EXPECT_TRUE(ParseRankingRow(row, layout, dead, &keys) == *loud);
-    }
-  }
-  EXPECT_GT(parsed, 1000);
-  EXPECT_GT(refused, 1000);
-}
-
-// The quiet parse uses the formula of its quiet bounty, not the formula as it now stands.
-TEST(QuietParseTest, TakesTheBountyFromItsQuietBounty) {
-  const std::string row = Row76({.pilot = "P", .F = "0", .W = "3", .G = "500"});
-  SetBountyFormula("G 2 *");
-  const QuietBounty doubled;
-  SetBountyFormula("W F /");  // divides by zero for the row
-  PreparedLogRow prepared;
-  PrepareLogRow(row, RowLayout::k76, prepared);
-  PreparedLogRow* const one[] = {&prepared};
-  ParsePreparedRows(doubled, one);
-  ASSERT_TRUE(prepared.parsed);
-  EXPECT_EQ(prepared.record.bounty, 1000);
-  EXPECT_EQ(prepared.formula, doubled.generation());
-  ParsePreparedRows(QuietBounty(), one);
-  EXPECT_FALSE(prepared.parsed);
-  SetBountyFormula(kDefaultFormula);
-}
-
-// A column read directly gives what the full number rules give, failures included.
-TEST(RowNumberTest, ColumnsReadAsTheNumberRulesRead) {
-  const auto full16 = [](const std::string& column) {
-    return RoundToInt16(TextToNumber(column));
-  };
-  const auto full32 = [](const std::string& column) {
-    return RoundToInt32(TextToNumber(column));
-  };
-  const auto outcome = [](auto read) {
-    try {
-      return std::to_string(read());
-    } catch (const RunFailure& failure) {
-      return "failure " + std::to_string(failure.number()) + " " + failure.operation();
-    }
-  };
-  for (const char* text :
-       {"  12", " 0", "   ", "99999", "32767", "32768", "-5", "  +3", "1 2", "12|", " 7\t",
-        "\x82\x52\x82\x53", "4\x82\x52", "000000007", "123456789", "1234567890", "", "-",
-        "--"}) {
-    const std::string column = text;
-    SCOPED_TRACE("[" + column + "]");
-    const std::string row = "|" + column + "|";
-    const int count = static_cast<int>(column.size());
-    EXPECT_EQ(outcome([&] { return RowNumber16(row, 2, count); }),
-              outcome([&] { return full16(column); }));
-    EXPECT_EQ(outcome([&] { return RowNumber32(row, 2, count); }),
-              outcome([&] { return full32(column); }));
-  }
-  // A column past the end of the row reads as much as there is.
-  EXPECT_EQ(RowNumber16("|  4", 2, 5), 4);
-  EXPECT_EQ(RowNumber32("|", 3, 5), 0);
 }
 
 }  // namespace
