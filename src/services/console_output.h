@@ -51,9 +51,11 @@ class ConsoleBytes {
 };
 
 // The foreground colour sequences of colours 0-15 (16-31 show as 0-15: blinking is not shown).
+// Colour 7 is the screen's ordinary text colour: the terminal's own foreground (39), not white, so
+// the text stays readable on a light background.
 inline constexpr std::array<std::string_view, 16> kColourSequences = {
     "\x1b[30m", "\x1b[34m", "\x1b[32m", "\x1b[36m",  //  0 black,  1 blue,     2 green,  3 cyan
-    "\x1b[31m", "\x1b[35m", "\x1b[33m", "\x1b[37m",  //  4 red,    5 magenta,  6 yellow, 7 white
+    "\x1b[31m", "\x1b[35m", "\x1b[33m", "\x1b[39m",  //  4 red,    5 magenta,  6 yellow, 7 text
     "\x1b[90m", "\x1b[94m", "\x1b[92m", "\x1b[96m",  //  8-11 the bright ones of 0-3
     "\x1b[91m", "\x1b[95m", "\x1b[93m", "\x1b[97m",  // 12-15 the bright ones of 4-7
 };

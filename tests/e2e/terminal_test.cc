@@ -1,6 +1,8 @@
 // The binary in a real terminal: colours, the hidden cursor, the keyboard.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/pty_run.h"
@@ -30,11 +32,11 @@ TEST(TerminalTest, UsageTextShowsColoursAndGivesTheCursorBack) {
   ASSERT_NE(version, std::string::npos) << out;
   EXPECT_LT(clear, version);
   EXPECT_LT(hide, version);
-  EXPECT_NE(out.find("\x1b[37m"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[39m"), std::string::npos);
   // The labels are yellow (the colour is set once before the empty first line), the text beside
   // them white.
   const std::size_t yellow = out.find("\x1b[33m");
-  const std::size_t label = out.find("USAGE:\x1b[37mTORVIK [/A] [TargetFilename] [RankingFilename]");
+  const std::size_t label = out.find("USAGE:\x1b[39mTORVIK [/A] [TargetFilename] [RankingFilename]");
   ASSERT_NE(yellow, std::string::npos) << out;
   ASSERT_NE(label, std::string::npos) << out;
   EXPECT_LT(yellow, label);
@@ -48,6 +50,22 @@ TEST(TerminalTest, UsageTextShowsColoursAndGivesTheCursorBack) {
   EXPECT_EQ(out.substr(out.size() - 1), "\n");
 }
 
+// Colour 7, the ordinary text colour of the banner, the progress lines and the list, is the
+// terminal's own foreground (SGR 39), never white (37), which is unreadable on a light background.
+TEST(TerminalTest, OrdinaryTextIsInTheTerminalsOwnForeground) {
+  TempDir dir;
+  const std::string examples = std::string(TORVIK_SOURCE_DIR) + "/examples/";
+  for (const char* name : {"TORVIK.LST", "930816.LOG"}) {
+    std::ifstream in(examples + name, std::ios::binary);
+    dir.Write(name, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  const PtyResult result = RunTorvikOnPty(In(dir, {"/A"}));
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_NE(result.output.find("\x1b[39m"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("\x1b[37m"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("Ver.2.20\x1b[39m   "), std::string::npos) << result.output;
+}
+
 TEST(TerminalTest, NoColorSendsNoColourSequence) {
   TempDir dir;
   PtyRun run = In(dir);
@@ -55,7 +73,7 @@ TEST(TerminalTest, NoColorSendsNoColourSequence) {
   const PtyResult result = RunTorvikOnPty(run);
   ASSERT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.output.find("m\x1b"), std::string::npos);
-  for (const char* code : {"\x1b[36m", "\x1b[33m", "\x1b[37m", "\x1b[0m"}) {
+  for (const char* code : {"\x1b[36m", "\x1b[33m", "\x1b[39m", "\x1b[0m"}) {
     EXPECT_EQ(result.output.find(code), std::string::npos) << code;
   }
   EXPECT_NE(result.output.find("\x1b[?25h"), std::string::npos);

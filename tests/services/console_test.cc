@@ -277,14 +277,14 @@ TEST(TerminalTest, BannerSequences) {
   EXPECT_EQ(console.Emitted(),
             "\x1b[H\x1b[2J"
             "\x1b[H\x1b[?25l"
-            "\x1b[36mTORVIK\x1b[37m   BY\r\n");
+            "\x1b[36mTORVIK\x1b[39m   BY\r\n");
 }
 
 TEST(TerminalTest, ColourCodes) {
   const std::vector<std::pair<int, std::string>> cases = {
       {0, "30"},  {1, "34"},  {2, "32"},  {3, "36"},  {4, "31"},  {5, "35"},  {6, "33"},
-      {7, "37"},  {8, "90"},  {9, "94"},  {10, "92"}, {11, "96"}, {12, "91"}, {13, "95"},
-      {14, "93"}, {15, "97"}, {16, "30"}, {19, "36"}, {22, "33"}, {23, "37"}, {31, "97"},
+      {7, "39"},  {8, "90"},  {9, "94"},  {10, "92"}, {11, "96"}, {12, "91"}, {13, "95"},
+      {14, "93"}, {15, "97"}, {16, "30"}, {19, "36"}, {22, "33"}, {23, "39"}, {31, "97"},
   };
   for (const auto& [colour, code] : cases) {
     CapturedConsole console(kTerminal);
