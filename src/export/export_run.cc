@@ -1,0 +1,99 @@
+// The export run.
+#include "export/export_run.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "export/csv_export.h"
+#include "export/html_export.h"
+#include "export/json_export.h"
+#include "export/markdown_export.h"
+#include "failure/failure.h"
+#include "formula/formula_source.h"
+#include "ranking/ranking_list.h"
+#include "ranking/ranking_table.h"
+#include "services/files.h"
+#include "services/process.h"
+#include "text/number_text.h"
+
+namespace torvik {
+
+namespace {
+
+constexpr int kStopped = 1;
+constexpr int kFailed = 255;
+
+// An own stop of the reading (a formula's message, the list reader's stop): what the console
+// showed goes to standard error.
+[[noreturn]] void StopWithNotes() {
+  for (const std::string& line : TakeConsoleLines()) NoteOnStandardError(line);
+  throw RunEnd(kStopped);
+}
+
+[[noreturn]] void StopOnListFailure(const RunFailure& failure, const std::string& name) {
+  std::string note = name + ": " + std::string(failure.text());
+  if (failure.line() > 0) note += " line " + TrimmedNumber(failure.line());
+  NoteOnStandardError(note);
+  throw RunEnd(kStopped);
+}
+
+}  // namespace
+
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (lower == "csv") return ExportFormat::kCsv;
+  if (lower == "json") return ExportFormat::kJson;
+  if (lower == "markdown") return ExportFormat::kMarkdown;
+  if (lower == "html") return ExportFormat::kHtml;
+  return std::nullopt;
+}
+
+std::string ExportOf(ExportFormat format, const ExportedList& list) {
+  switch (format) {
+    case ExportFormat::kCsv: return ListAsCsv(list);
+    case ExportFormat::kJson: return ListAsJson(list);
+    case ExportFormat::kMarkdown: return ListAsMarkdown(list);
+    case ExportFormat::kHtml: return ListAsHtml(list);
+  }
+  return "";
+}
+
+namespace {
+
+// The formula, then the list and its heading, in the format; every failure and stop ends the run
+// here, with its lines on standard error.
+std::string ExportedText(ExportFormat format, const std::string& name) {
+  bool reading_list = false;
+  try {
+    LoadBountyFormula();
+    TakeConsoleLines();  // the formula's announcement
+    RankingTable table;
+    reading_list = true;
+    ReadRankingList(name, table);
+    return ExportOf(format, ExportedListOf(ReadListHeading(name), table));
+  } catch (const RunFailure& failure) {
+    CloseAll();
+    if (reading_list) StopOnListFailure(failure, name);
+    NoteOnStandardError(FailureReportLine(failure));
+    throw RunEnd(kFailed);
+  } catch (const RunEnd&) {
+    CloseAll();
+    StopWithNotes();
+  }
+}
+
+}  // namespace
+
+void RunExport(ExportFormat format, const std::string& list_file_name) {
+  KeepConsoleInMemory();
+  const std::string output = ExportedText(format, list_file_name);
+  const int error = WriteStandardOutput(output);
+  if (error != 0 && error != EPIPE) {
+    NoteOnStandardError(std::string("standard output: ") + std::strerror(error));
+    throw RunEnd(kStopped);
+  }
+  throw RunEnd(0);
+}
+
+}  // namespace torvik

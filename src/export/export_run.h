@@ -1,0 +1,35 @@
+// The export run: the ranking list read as the update run reads it and written to standard output
+// in UTF-8 as CSV, JSON, Markdown or a web page.
+#ifndef TORVIK_EXPORT_EXPORT_RUN_H_
+#define TORVIK_EXPORT_EXPORT_RUN_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "export/exported_list.h"
+
+namespace torvik {
+
+enum class ExportFormat { kCsv, kJson, kMarkdown, kHtml };
+
+// The format of the name "csv", "json", "markdown" or "html" (any letter case); none for another.
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
+
+// The list in the format.
+std::string ExportOf(ExportFormat format, const ExportedList& list);
+
+// Reads the list file (ReadRankingList, with the formula found as in every run but announced
+// nowhere) and writes the export to standard output, and nothing else there: the console keeps
+// its output in memory. Ends the run: status 0 once the export is written (also when the reader
+// of standard output has gone). A list that is missing or cannot be read whole: one line on
+// standard error, the list's name, ": ", the failure's text and " line " with the line where the
+// reading stopped ("torvik: TORVIK.LST: Input past end of file line 2"), status 1. An own stop
+// (a formula's message, the list reader's own stop): its console lines on standard error, status
+// 1. Standard output that fails: a line naming the error, status 1. Another run-time failure: its
+// report line on standard error, status 255. Nothing reaches standard output but a whole export.
+[[noreturn]] void RunExport(ExportFormat format, const std::string& list_file_name);
+
+}  // namespace torvik
+
+#endif  // TORVIK_EXPORT_EXPORT_RUN_H_

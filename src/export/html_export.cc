@@ -1,0 +1,73 @@
+// The web page export.
+#include "export/html_export.h"
+
+#include <algorithm>
+
+#include "export/bar_chart.h"
+#include "export/escape.h"
+#include "export/html_page.h"
+
+namespace torvik {
+
+namespace {
+
+// The list's own heads; 戦績 stands over its four numbers.
+constexpr std::string_view kTableHead =
+    "<thead>\n"
+    "<tr><th rowspan=\"2\" class=\"n\">順</th><th rowspan=\"2\">オーナー</th>"
+    "<th rowspan=\"2\">パイロット</th><th rowspan=\"2\">アーマーナイト</th>"
+    "<th colspan=\"4\">戦績</th><th rowspan=\"2\" class=\"n\">Ｃr</th>"
+    "<th rowspan=\"2\" class=\"n\">賞金</th></tr>\n"
+    "<tr><th class=\"n\">F</th><th class=\"n\">W</th><th class=\"n\">D</th>"
+    "<th class=\"n\">e</th></tr>\n"
+    "</thead>\n";
+
+constexpr std::string_view kUntitled = "ランキング";
+
+std::string NumberCell(const std::string& text) { return "<td class=\"n\">" + text + "</td>"; }
+std::string NumberCell(long long n) { return NumberCell(std::to_string(n)); }
+std::string TextCell(const std::string& text) { return "<td>" + HtmlText(text) + "</td>"; }
+
+std::string Row(const ExportedPilot& p) {
+  return "<tr>" + NumberCell(p.rank) + TextCell(p.owner) + TextCell(p.pilot) +
+         TextCell(p.knight) + NumberCell(p.F) + NumberCell(p.W) + NumberCell(p.D) +
+         NumberCell(p.e < 0 ? std::string("--") : std::to_string(p.e)) + NumberCell(p.G) +
+         NumberCell(p.bounty) + "</tr>\n";
+}
+
+// The pilots with the highest bounties, highest first, ties in the list's order.
+std::vector<ChartBar> TopBounties(const std::vector<ExportedPilot>& pilots) {
+  std::vector<const ExportedPilot*> order;
+  for (const ExportedPilot& p : pilots) order.push_back(&p);
+  std::stable_sort(order.begin(), order.end(), [](const ExportedPilot* a, const ExportedPilot* b) {
+    return a->bounty > b->bounty;
+  });
+  if (order.size() > static_cast<size_t>(kChartedPilots)) order.resize(kChartedPilots);
+  std::vector<ChartBar> bars;
+  for (const ExportedPilot* p : order) bars.push_back({p->pilot, p->bounty});
+  return bars;
+}
+
+}  // namespace
+
+std::string ListAsHtml(const ExportedList& list) {
+  const std::string title = list.title.empty() ? std::string(kUntitled) : list.title;
+  std::string page = HtmlPageStart(title);
+  page += "<h1>" + HtmlText(title) + "</h1>\n";
+  if (!list.date.empty()) page += "<p class=\"date\">" + HtmlText(list.date) + "</p>\n";
+  page += "<div class=\"wide\">\n<table>\n";
+  page += kTableHead;
+  page += "<tbody>\n";
+  for (const ExportedPilot& p : list.pilots) page += Row(p);
+  page += "</tbody>\n</table>\n</div>\n";
+  if (!list.pilots.empty()) {
+    const std::vector<ChartBar> bars = TopBounties(list.pilots);
+    const std::string heading = "賞金 上位" + std::to_string(bars.size()) + "名";
+    page += "<h2>" + HtmlText(heading) + "</h2>\n";
+    page += SvgBarChart(heading, bars);
+  }
+  page += HtmlPageEnd();
+  return page;
+}
+
+}  // namespace torvik

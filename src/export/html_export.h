@@ -1,0 +1,22 @@
+// The list as one self-contained web page.
+#ifndef TORVIK_EXPORT_HTML_EXPORT_H_
+#define TORVIK_EXPORT_HTML_EXPORT_H_
+
+#include <string>
+
+#include "export/exported_list.h"
+
+namespace torvik {
+
+// The most bars of the page's chart.
+inline constexpr int kChartedPilots = 20;
+
+// The page (HtmlPageStart ... HtmlPageEnd): the title as heading, the date, the table with the
+// list's own column heads (順, オーナー, パイロット, アーマーナイト, 戦績 over F W D e, Ｃr, 賞金)
+// and its numbers right-aligned, then an SVG bar chart of the twenty highest bounties (ties in the
+// list's order), each bar labelled with the pilot's name. Every text is escaped (HtmlText).
+std::string ListAsHtml(const ExportedList& list);
+
+}  // namespace torvik
+
+#endif  // TORVIK_EXPORT_HTML_EXPORT_H_

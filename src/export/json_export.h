@@ -1,0 +1,18 @@
+// The list as JSON (RFC 8259), UTF-8.
+#ifndef TORVIK_EXPORT_JSON_EXPORT_H_
+#define TORVIK_EXPORT_JSON_EXPORT_H_
+
+#include <string>
+
+#include "export/exported_list.h"
+
+namespace torvik {
+
+// One object: "title", "date" (strings) and "pilots", an array of one object per pilot with
+// "rank", "owner", "pilot", "knight", "F", "W", "D", "e", "G", "bounty" (the numbers as JSON
+// numbers, e -1 where the list shows "--"). One pilot per line; the text ends with a line end.
+std::string ListAsJson(const ExportedList& list);
+
+}  // namespace torvik
+
+#endif  // TORVIK_EXPORT_JSON_EXPORT_H_

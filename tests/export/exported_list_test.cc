@@ -1,0 +1,87 @@
+// The list's heading and entries as the exports take them from the list file.
+#include "export/exported_list.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "failure/failure.h"
+#include "ranking/ranking_list.h"
+#include "support/temp_dir.h"
+
+namespace torvik {
+namespace {
+
+using ::torvik::testing::TempDir;
+
+std::string ExampleList() {
+  std::ifstream in(std::string(TORVIK_SOURCE_DIR) + "/examples/TORVIK.LST", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ExportedList Exported(const std::string& file) {
+  RankingTable table;
+  ReadRankingList(file, table);
+  return ExportedListOf(ReadListHeading(file), table);
+}
+
+TEST(ExportedListTest, TakesTitleDateAndEntriesOfTheExampleList) {
+  const TempDir dir;
+  dir.Write("TORVIK.LST", ExampleList());
+  const ExportedList list = Exported(dir.File("TORVIK.LST"));
+  EXPECT_EQ(list.title, "ＱＶ：ランキング：８／１５現在");
+  EXPECT_EQ(list.date, "1993-08-15");
+  ASSERT_EQ(list.pilots.size(), 5u);
+  const ExportedPilot& first = list.pilots[0];
+  EXPECT_EQ(first.rank, 1);
+  EXPECT_EQ(first.owner, "ヴォルムント");
+  EXPECT_EQ(first.pilot, "ケリィ");
+  EXPECT_EQ(first.knight, "ゼーボ");
+  EXPECT_EQ((std::vector<int>{first.F, first.W, first.D, first.e}), (std::vector<int>{12, 9, 3, 2}));
+  EXPECT_EQ(first.G, 15400);
+  const ExportedPilot& fourth = list.pilots[3];
+  EXPECT_EQ(fourth.rank, 4);
+  EXPECT_EQ(fourth.owner, "ＴＯＫＩＯ");
+  EXPECT_EQ(fourth.e, -1);  // "--"
+  EXPECT_EQ(list.pilots[4].rank, 5);
+}
+
+TEST(ExportedListTest, EntryWithoutPilotTakesNoRank) {
+  const TempDir dir;
+  const std::string sep = std::string(kListSeparator) + "\r\n";
+  dir.Write("L.LST",
+            "T\r\n\r\nVer.1993-08-16\r\n" + sep + "|head|\r\n" + sep +
+                "|   |A             |                |K               |  1  1 1--|  100|   0|\r\n"
+                "|   |B             |P\x1b" "              |K               | -3  1 1-5|   -9|   0|\r\n" +
+                sep);
+  const ExportedList list = Exported(dir.File("L.LST"));
+  EXPECT_EQ(list.title, "T");
+  EXPECT_EQ(list.date, "1993-08-16");
+  ASSERT_EQ(list.pilots.size(), 1u);
+  EXPECT_EQ(list.pilots[0].rank, 1);
+  EXPECT_EQ(list.pilots[0].owner, "B");
+  EXPECT_EQ(list.pilots[0].pilot, "P?");
+  EXPECT_EQ(list.pilots[0].F, -3);
+  EXPECT_EQ(list.pilots[0].e, -1);
+  EXPECT_EQ(list.pilots[0].G, -9);
+}
+
+TEST(ExportedListTest, HeadingOfAnEmptyFileIsEmptyAndAMissingDateLineFails) {
+  const TempDir dir;
+  dir.Write("EMPTY.LST", "");
+  const ListHeading empty = ReadListHeading(dir.File("EMPTY.LST"));
+  EXPECT_EQ(empty.title, "");
+  EXPECT_EQ(empty.date, "");
+  dir.Write("NODATE.LST", "title only\r\n");
+  try {
+    ReadListHeading(dir.File("NODATE.LST"));
+    FAIL() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.number(), kInputPastEndOfFile);
+  }
+}
+
+}  // namespace
+}  // namespace torvik

@@ -1,0 +1,56 @@
+// Lists for the export tests: plain Japanese names, and names that are markup, quotes, separators
+// and controls in one format or another.
+#ifndef TORVIK_TESTS_EXPORT_SAMPLE_LISTS_H_
+#define TORVIK_TESTS_EXPORT_SAMPLE_LISTS_H_
+
+#include <string>
+#include <vector>
+
+#include "export/exported_list.h"
+
+namespace torvik::testing {
+
+// The names a hostile log could give, one per pilot (UTF-8, as NameAsUtf8 leaves them).
+inline const std::vector<std::string>& HostileNames() {
+  static const std::vector<std::string> names = {
+      "<script>alert(1)</script>", "\"", ",", "|", "&", "&amp;", "a,\"b\"|c", "=1+2", "-Ace",
+      "<img src=x onerror=alert(1)>", "**bold** _i_", "[x](http://e.invalid)", "`code`",
+      "\\", "'; --", "ケリィ", "ゼーボ&<>", " lead", "</svg>", "$x$ ~s~",
+  };
+  return names;
+}
+
+inline ExportedPilot SamplePilot(int rank, std::string owner, std::string pilot,
+                                 std::string knight, int bounty) {
+  ExportedPilot p;
+  p.rank = rank;
+  p.owner = std::move(owner);
+  p.pilot = std::move(pilot);
+  p.knight = std::move(knight);
+  p.F = 10 + rank;
+  p.W = rank;
+  p.D = rank % 3;
+  p.e = rank % 4 == 0 ? -1 : rank % 5;
+  p.G = 1000 * rank - 5;
+  p.bounty = bounty;
+  return p;
+}
+
+// One pilot per hostile name, the name as owner, pilot and knight; bounties falling from 2000
+// (the last one negative).
+inline ExportedList HostileList() {
+  ExportedList list;
+  list.title = "ＱＶ：ランキング：８／１６現在 <&>";
+  list.date = "1993-08-16";
+  int rank = 1;
+  for (const std::string& name : HostileNames()) {
+    const int bounty = rank == static_cast<int>(HostileNames().size()) ? -7 : 2000 - 90 * rank;
+    list.pilots.push_back(SamplePilot(rank, name, name, name, bounty));
+    ++rank;
+  }
+  return list;
+}
+
+}  // namespace torvik::testing
+
+#endif  // TORVIK_TESTS_EXPORT_SAMPLE_LISTS_H_
