@@ -56,11 +56,10 @@ std::string SystemDate();
 // control byte shown as "?". A standard error that cannot be written is left alone.
 void NoteOnStandardError(std::string_view text);
 
-<<<<<<< HEAD
 // Writes the line on standard error, then a line end: the bytes as they are (the command line is
 // bytes and is not converted), every control byte shown as "?". For the option errors.
 void LineOnStandardError(std::string_view text);
-=======
+
 // Writes the bytes to standard output as they are, not through the console (the output of an
 // export), retrying after an interruption. Gives 0 when all were written, else the error number
 // (EPIPE when the reader has gone: SIGPIPE is ignored).
@@ -74,7 +73,6 @@ void KeepConsoleInMemory();
 // each without its line end and with its bells left out; empty lines are left out. The record is
 // emptied.
 std::vector<std::string> TakeConsoleLines();
->>>>>>> d5e1dc2 (Export of the list as CSV, JSON, Markdown and a web page with a bar chart; standard output written raw and the console kept in memory for it)
 
 // Shows the failure report on the console: a line end, the report line, a line end.
 void ReportFailure(const RunFailure& failure);
