@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -18,8 +17,10 @@
 #include <vector>
 
 #include "support/ranking_rows.h"
+#include "support/read_all.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "support/text_lines.h"
 
 namespace torvik::testing {
 namespace {
@@ -41,13 +42,10 @@ const std::string kStackOverflow =
     "\x20\x83\x58\x83\x5e\x83\x62\x83\x4e\x83\x49\x81\x5b\x83\x6f\x81\x5b\x83\x74\x83\x8d\x81\x5b";
 const std::string kReportHead = " in module TORVIK   at ";
 // The last line a completed update run shows: the version line of the list, then the empty line.
-const std::string kListEnd = std::string(55, ' ') + "TORVIK.EXE Ver.2.20\n\n";
+const std::string kListEnd = kVersionLine + "\n\n";
 constexpr long kMemoryLimitKiB = 64 * 1024;
 
-std::string Example(const std::string& name) {
-  std::ifstream in(kExamples + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Example(const std::string& name) { return ReadAll(kExamples + name); }
 
 std::string RandomBytes(uint32_t seed, std::size_t size, std::string_view alphabet = {}) {
   std::mt19937 random(seed);
@@ -57,19 +55,6 @@ std::string RandomBytes(uint32_t seed, std::size_t size, std::string_view alphab
     byte = alphabet.empty() ? static_cast<char>(value & 0xFF) : alphabet[value % alphabet.size()];
   }
   return bytes;
-}
-
-// A 76-byte row of a pilot of that name.
-std::string RowOf(const std::string& pilot) {
-  Row76Columns columns;
-  columns.owner = "OWNER";
-  columns.pilot = pilot;
-  columns.knight = "KNIGHT";
-  columns.F = "5";
-  columns.W = "4";
-  columns.D = "1";
-  columns.G = "3000";
-  return Row76(columns);
 }
 
 std::string WithInserted(std::string text, std::size_t at, std::string_view bytes) {
@@ -118,7 +103,8 @@ struct LogCase {
 };
 
 std::vector<LogCase> LogCases() {
-  const std::string p1 = RowOf("PILOT-ONE"), p2 = RowOf("PILOT-TWO");
+  const std::string p1 = RowOf("OWNER", "PILOT-ONE", 5, 4, 1, 3000),
+                    p2 = RowOf("OWNER", "PILOT-TWO", 5, 4, 1, 3000);
   const std::string nul = std::string(1, '\0');
   const std::string too_long = "\nOut of string space" + kReportHead + "ReadLine 930816.LOG\n";
   // clang-format off
@@ -135,7 +121,7 @@ std::vector<LogCase> LogCases() {
       {"ctrl_z_first", "\x1A" + p1 + "\r\n", 0, {}, {"PILOT-ONE"}, "(   0/   0KB)"},
       {"lf_cr_joins_two_rows", p1 + "\n\r" + p2 + "\r\n", 0, {}, {"PILOT-ONE", "PILOT-TWO"}, ""},
       {"lone_cr_line_ends", p1 + "\r" + p2 + "\r", 0, {"PILOT-ONE", "PILOT-TWO"}, {}, ""},
-      {"control_bytes_in_names", RowOf("P\x1B[2J\x07\x81") + "\r\n", 0,
+      {"control_bytes_in_names", RowOf("OWNER", "P\x1B[2J\x07\x81", 5, 4, 1, 3000) + "\r\n", 0,
        {"P\x1B[2J\x07\x81"}, {}, "P?[2J?\x81"},
       {"line_of_32767_bytes", std::string(32767, 'x') + "\r\n" + p1 + "\r\n", 0,
        {"PILOT-ONE"}, {}, ""},
@@ -282,7 +268,7 @@ TEST_P(HostileList, IsReadWholeOrLeftAsItWas) {
   const ListCase& c = GetParam();
   TempDir dir;
   dir.Write("TORVIK.LST", c.list);
-  dir.Write("930816.LOG", RowOf("PILOT-ONE") + "\r\n");
+  dir.Write("930816.LOG", RowOf("OWNER", "PILOT-ONE", 5, 4, 1, 3000) + "\r\n");
   const BinaryResult result = RunIn(dir, {"/A"});
   const std::string new_list = dir.Read("TORVIK.LST");
   ExpectSoundEnd(result, c.list, new_list);
@@ -345,17 +331,11 @@ struct FormulaCase {
   std::string shown;
 };
 
-std::string Repeated(std::string_view piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
-}
-
 TEST(HugeFormula, EndsWithAMessageOrAResult) {
   const FormulaCase cases[] = {
-      {"pushes", Repeated("1 ", 15000), false, "\x07" + kStackOverflow + "\n"},
-      {"sums", "1" + Repeated(" 1 +", 7499), true, "|7500|"},
-      {"sums_beyond_16_bits", "9999" + Repeated(" 9999 +", 4285), false,
+      {"pushes", Repeat("1 ", 15000), false, "\x07" + kStackOverflow + "\n"},
+      {"sums", "1" + Repeat(" 1 +", 7499), true, "|7500|"},
+      {"sums_beyond_16_bits", "9999" + Repeat(" 9999 +", 4285), false,
        "\x07" + kListFault + "\nOverflow: TORVIK.LST line 7\n"},
   };
   for (const FormulaCase& c : cases) {
@@ -403,7 +383,8 @@ TEST(LogNames, OnlyRegularFilesAreSelectedAndHugeNumbersCountAsZero) {
     for (const std::string& name : c.directories) {
       std::filesystem::create_directory(dir.path() / name);
     }
-    for (const std::string& name : c.logs) dir.Write(name, RowOf("PILOT-ONE") + "\r\n");
+    for (const std::string& name : c.logs)
+      dir.Write(name, RowOf("OWNER", "PILOT-ONE", 5, 4, 1, 3000) + "\r\n");
     const BinaryResult result = RunIn(dir, c.arguments);
     const std::string new_list = dir.Read("TORVIK.LST");
     ExpectSoundEnd(result, old_list, new_list);

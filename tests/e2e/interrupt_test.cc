@@ -22,22 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kSeparator =
-    "+---+--------------+----------------+----------------+----------+-----+----+";
 const std::string kLog = "930816.LOG";
 const std::string kList = "TORVIK.LST";
-
-std::string RowOf(const std::string& owner, const std::string& pilot, int F, int W, int D, int G) {
-  Row76Columns columns;
-  columns.owner = owner;
-  columns.pilot = pilot;
-  columns.knight = "KNIGHT";
-  columns.F = std::to_string(F);
-  columns.W = std::to_string(W);
-  columns.D = std::to_string(D);
-  columns.G = std::to_string(G);
-  return Row76(columns);
-}
 
 std::string Numbered(const char* head, int i) {
   std::string digits = std::to_string(i);
@@ -46,13 +32,12 @@ std::string Numbered(const char* head, int i) {
 
 // A list of 1000 entries dated 1993-08-15.
 std::string OldList() {
-  std::string list = "TITLE\r\n\r\nVer.1993-08-15\r\n" + kSeparator + "\r\n" + kListHeaderLine +
-                     "\r\n" + kSeparator + "\r\n";
+  std::vector<std::string> rows;
   for (int i = 0; i < 1000; ++i) {
-    list += RowOf(Numbered("O", i), Numbered("P", i), i % 50, i % 30, i % 10, (i * 37) % 90000) +
-            "\r\n";
+    rows.push_back(
+        RowOf(Numbered("O", i), Numbered("P", i), i % 50, i % 30, i % 10, (i * 37) % 90000));
   }
-  return list + kSeparator + "\r\n" + std::string(55, ' ') + "TORVIK.EXE Ver.2.20\r\n\r\n";
+  return ListText(rows, "Ver.1993-08-15", "TITLE");
 }
 
 // Twenty pilots of the list with a newer record, and twenty new ones.

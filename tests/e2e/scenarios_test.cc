@@ -17,14 +17,14 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/read_all.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "support/text_lines.h"
 
 namespace torvik::testing {
 namespace {
@@ -32,11 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kScenarios = fs::path(TORVIK_SOURCE_DIR) / "tests/e2e/scenarios";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
@@ -67,25 +62,13 @@ std::string Substitute(std::string text, const std::string& dir) {
   return text;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // Every regular file below root, by relative path, with its bytes.
 std::map<std::string, std::string> Tree(const fs::path& root) {
   std::map<std::string, std::string> files;
   if (!fs::exists(root)) return files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (entry.is_regular_file()) {
-      files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path());
+      files[fs::relative(entry.path(), root).string()] = ReadAll(entry.path());
     }
   }
   return files;
@@ -113,19 +96,19 @@ TEST_P(Scenario, LeavesTheExpectedFilesTranscriptAndStatus) {
 
   BinaryRun run;
   run.working_directory = dir;
-  if (fs::exists(scenario / "args")) run.arguments = Lines(Substitute(ReadFile(scenario / "args"), dir));
+  if (fs::exists(scenario / "args")) run.arguments = Lines(Substitute(ReadAll(scenario / "args"), dir));
   if (fs::exists(scenario / "env")) {
-    for (const std::string& line : Lines(Substitute(ReadFile(scenario / "env"), dir))) {
+    for (const std::string& line : Lines(Substitute(ReadAll(scenario / "env"), dir))) {
       const std::size_t eq = line.find('=');
       if (eq != std::string::npos) run.environment[line.substr(0, eq)] = line.substr(eq + 1);
     }
   }
-  if (fs::exists(scenario / "stdin")) run.standard_input = ReadFile(scenario / "stdin");
+  if (fs::exists(scenario / "stdin")) run.standard_input = ReadAll(scenario / "stdin");
 
   const BinaryResult result = RunTorvikBinary(run);
 
-  EXPECT_EQ(result.exit_status, std::stoi(ReadFile(scenario / "status")));
-  EXPECT_EQ(result.standard_output, Substitute(ReadFile(scenario / "transcript"), dir));
+  EXPECT_EQ(result.exit_status, std::stoi(ReadAll(scenario / "status")));
+  EXPECT_EQ(result.standard_output, Substitute(ReadAll(scenario / "transcript"), dir));
   const fs::path expected_root =
       fs::exists(scenario / "after") ? scenario / "after" : scenario / "before";
   std::map<std::string, std::string> expected = Tree(expected_root);

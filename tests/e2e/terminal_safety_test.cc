@@ -15,9 +15,6 @@
 namespace torvik::testing {
 namespace {
 
-const std::string kSeparator =
-    "+---+--------------+----------------+----------------+----------+-----+----+";
-
 // Sequences a terminal acts on, none of them one the tool sends itself.
 const std::string kTitleSequence = "\x1B]0;PWNED\x07";  // sets the window title
 const std::string kReportSequence = "\x1B[6n";          // makes the terminal type a reply
@@ -51,26 +48,6 @@ std::vector<std::string> ForeignEscapes(const std::string& out) {
   return foreign;
 }
 
-std::string Row(const std::string& owner, const std::string& pilot, const std::string& knight,
-                const std::string& F) {
-  Row76Columns columns;
-  columns.owner = owner;
-  columns.pilot = pilot;
-  columns.knight = knight;
-  columns.F = F;
-  columns.W = "2";
-  columns.D = "1";
-  columns.G = "3000";
-  return Row76(columns);
-}
-
-std::string ListOf(const std::vector<std::string>& rows) {
-  std::string list = "TITLE\r\n\r\nVer.1993-08-15\r\n" + kSeparator + "\r\n" + kListHeaderLine +
-                     "\r\n" + kSeparator + "\r\n";
-  for (const std::string& row : rows) list += row + "\r\n";
-  return list + kSeparator + "\r\n";
-}
-
 struct SafetyCase {
   std::string name;
   std::map<std::string, std::string> files;
@@ -80,12 +57,13 @@ struct SafetyCase {
 };
 
 std::vector<SafetyCase> Cases() {
-  const std::string old_row = Row(kReportSequence, kTitleSequence, "KNIGHT", "1");
-  const std::string new_row = Row(kReportSequence, kTitleSequence, kResetSequence + kBoldRed, "2");
+  const std::string old_row = RowOf(kReportSequence, kTitleSequence, 1, 2, 1, 3000);
+  const std::string new_row =
+      RowOf(kReportSequence, kTitleSequence, 2, 2, 1, 3000, kResetSequence + kBoldRed);
   // clang-format off
   return {
       {"names_in_replaced_and_listed_rows",
-       {{"TORVIK.LST", ListOf({old_row})},
+       {{"TORVIK.LST", ListText({old_row}, "Ver.1993-08-15", "TITLE")},
         {"930816.LOG", kAlternateScreen + " not a row\r\n" + new_row + "\r\n"}},
        {"/A"}, 0, {"?]0;PWNED?", "?[6n", "?c?[31;1m"}},
       {"log_file_name", {{"9" + kReportSequence + ".LOG", new_row + "\r\n"}}, {"9*.LOG"}, 0,

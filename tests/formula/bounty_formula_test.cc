@@ -14,11 +14,13 @@
 #include "services/console.h"
 #include "failure/failure.h"
 #include "support/captured_console.h"
+#include "support/text_lines.h"
 
 namespace torvik {
 namespace {
 
 using testing::CapturedConsole;
+using testing::Repeat;
 
 // The messages after the beep.
 // エラー（賞金首計算式） スタックオーバーフロー
@@ -49,18 +51,8 @@ int16_t Evaluate(std::string_view formula, const Values& v) {
   return EvaluateBounty(v.G, v.F, v.W, v.D, v.a, v.d, v.e);
 }
 
-// n copies of the token, separated by single spaces.
-std::string Repeat(std::string_view token, int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) {
-    if (i > 0) text += ' ';
-    text += token;
-  }
-  return text;
-}
-
 // With G = 10: the formula pushing 10 to the power n.
-std::string PowerOfTen(int n) { return "G " + Repeat("G *", n - 1); }
+std::string PowerOfTen(int n) { return "G " + Repeat("G *", n - 1, " "); }
 
 constexpr Values kDistinct{.G = 100, .F = 1, .W = 2, .D = 3, .a = 4, .d = 5, .e = 6};
 
@@ -121,8 +113,8 @@ TEST(EvaluateBountyTest, SoundFormulasGiveTheirValue) {
       {"e @", {.e = 3}, 3},
       {"1 1 - 1 8 - * @", {}, 0},  // 0 times -7 is -0, not below 0
       // Thirty values held at once.
-      {Repeat("1", 30) + " " + Repeat("+", 29), {}, 30},
-      {Repeat("G", 30) + " " + Repeat("+", 29), {.G = 1000}, 30000},
+      {Repeat("1", 30, " ") + " " + Repeat("+", 29, " "), {}, 30},
+      {Repeat("G", 30, " ") + " " + Repeat("+", 29, " "), {.G = 1000}, 30000},
       // Number tokens.
       {"+5", {}, 5},
       {"5x", {}, 5},
@@ -156,7 +148,7 @@ TEST(EvaluateBountyTest, FormulaErrorsBeepPrintTheirMessageAndEndTheRun) {
       {"1 2", " 1 \n\x07" + kIncomplete + "\n"},
       {"1 2 3", " 2 \n\x07" + kIncomplete + "\n"},
       {"F W", " 1 \n\x07" + kIncomplete + "\n"},
-      {Repeat("1", 30), " 29 \n\x07" + kIncomplete + "\n"},
+      {Repeat("1", 30, " "), " 29 \n\x07" + kIncomplete + "\n"},
       // Too few values.
       {"+", "\x07" + kEmptyStack + "\n"},
       {"5 +", "\x07" + kEmptyStack + "\n"},
@@ -165,11 +157,11 @@ TEST(EvaluateBountyTest, FormulaErrorsBeepPrintTheirMessageAndEndTheRun) {
       {"\\", "\x07" + kEmptyStack + "\n"},
       {"1 2 + *", "\x07" + kEmptyStack + "\n"},
       // A 31st value.
-      {Repeat("1", 31), "\x07" + kStackOverflow + "\n"},
-      {Repeat("1", 30) + " G", "\x07" + kStackOverflow + "\n"},
-      {Repeat("G", 31), "\x07" + kStackOverflow + "\n"},
-      {Repeat("1", 30) + " 0", "\x07" + kInvalid + "\n"},
-      {Repeat("1", 30) + " x", "\x07" + kInvalid + "\n"},
+      {Repeat("1", 31, " "), "\x07" + kStackOverflow + "\n"},
+      {Repeat("1", 30, " ") + " G", "\x07" + kStackOverflow + "\n"},
+      {Repeat("G", 31, " "), "\x07" + kStackOverflow + "\n"},
+      {Repeat("1", 30, " ") + " 0", "\x07" + kInvalid + "\n"},
+      {Repeat("1", 30, " ") + " x", "\x07" + kInvalid + "\n"},
       // Numbers that are not greater than 0.
       {"0", "\x07" + kInvalid + "\n"},
       {"0.5", "\x07" + kInvalid + "\n"},

@@ -15,11 +15,13 @@
 #include "support/captured_console.h"
 #include "support/ranking_rows.h"
 #include "support/temp_dir.h"
+#include "support/text_lines.h"
 
 namespace torvik {
 namespace {
 
 using testing::CapturedConsole;
+using testing::Lines;
 using testing::Row76;
 using testing::Row76Columns;
 using testing::Row79;
@@ -114,17 +116,6 @@ TEST_F(ScanLogFilesTest, ShowsOneCompleteProgressLinePerLog) {
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(outcome.transcript, c.transcript);
   }
-}
-
-// The transcript's lines, without their LFs.
-std::vector<std::string> Lines(const std::string& transcript) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = transcript.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    lines.push_back(transcript.substr(start, end - start));
-  }
-  return lines;
 }
 
 TEST_F(ScanLogFilesTest, CounterTakesAsManyColumnsAsTheCount) {

@@ -16,11 +16,13 @@
 #include "support/captured_console.h"
 #include "support/ranking_rows.h"
 #include "support/temp_dir.h"
+#include "support/text_lines.h"
 
 namespace torvik {
 namespace {
 
 using testing::CapturedConsole;
+using testing::CrLfLines;
 using testing::Describe;
 using testing::DiskCall;
 using testing::FaultyDisk;
@@ -30,41 +32,19 @@ using testing::kFullPilot;
 using testing::kFullSpace;
 using testing::kListHeaderLine;
 using testing::kSjisA;
+using testing::kTitle0815;
+using testing::kVersionLine;
+using testing::LfLines;
+using testing::ListText;
 using testing::Row76;
 using testing::Row79;
 using testing::TempDir;
 
 const std::string kSeparator(kListSeparator);
-const std::string kVersionLine = std::string(55, ' ') + "TORVIK.EXE Ver.2.20";
 // ランキング元データの異常です
 const std::string kListDataFault =
     "\x83\x89\x83\x93\x83L\x83\x93\x83O\x8C\xB3\x83" "f\x81[\x83^\x82\xCC\x88\xD9\x8F\xED\x82\xC5"
     "\x82\xB7";
-// ＱＶ：ランキング：８／１５現在
-const std::string kTitle0815 =
-    "\x82p\x82u\x81" "F\x83\x89\x83\x93\x83L\x83\x93\x83O\x81" "F\x82W\x81^\x82P\x82T\x8C\xBB"
-    "\x8D\xDD";
-
-std::string CrLfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::string LfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-// A list file in the written layout; its rows start at line 7.
-std::string ListText(const std::vector<std::string>& rows,
-                     const std::string& date_line = "Ver.1993-08-15") {
-  std::vector<std::string> lines = {kTitle0815, "", date_line, kSeparator, kListHeaderLine, kSeparator};
-  lines.insert(lines.end(), rows.begin(), rows.end());
-  lines.insert(lines.end(), {kSeparator, kVersionLine, ""});
-  return CrLfLines(lines);
-}
 
 PilotRecord Parsed(const std::string& row) {
   return ParseRankingRow(row, ClassifyRankingRow(row), false);

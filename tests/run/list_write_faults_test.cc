@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "run/startup.h"
 #include "services/disk.h"
 #include "support/faulty_disk.h"
+#include "support/read_all.h"
 #include "support/temp_dir.h"
 
 namespace torvik {
@@ -25,12 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::DiskCall;
 using testing::FaultyDisk;
+using testing::ReadAll;
 using testing::TempDir;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct RunOutcome {
   int status = -1;

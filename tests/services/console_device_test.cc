@@ -12,17 +12,12 @@
 #include <string>
 
 #include "services/console.h"
+#include "support/read_all.h"
 
 namespace torvik {
 namespace {
 
-std::string ReadAvailable(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  ssize_t count;
-  while ((count = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(count));
-  return bytes;
-}
+using testing::ReadAll;
 
 TEST(DescriptorDeviceTest, WritesEverything) {
   int ends[2];
@@ -32,7 +27,7 @@ TEST(DescriptorDeviceTest, WritesEverything) {
   device.Write(std::string(1000, 'x'));
   EXPECT_EQ(device.PollKey(), "");  // no keyboard
   close(ends[1]);
-  EXPECT_EQ(ReadAvailable(ends[0]), "abc" + std::string(1000, 'x'));
+  EXPECT_EQ(ReadAll(ends[0]), "abc" + std::string(1000, 'x'));
   close(ends[0]);
 }
 
@@ -45,7 +40,7 @@ TEST(DescriptorDeviceTest, NonBlockingDescriptorStillGetsEverything) {
   ASSERT_GE(reader, 0);
   if (reader == 0) {
     close(ends[1]);
-    _exit(ReadAvailable(ends[0]) == big ? 0 : 1);
+    _exit(ReadAll(ends[0]) == big ? 0 : 1);
   }
   close(ends[0]);
   DescriptorDevice(ends[1]).Write(big);

@@ -2,7 +2,6 @@
 #include "services/keyboard.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "support/read_all.h"
 #include "support/temp_dir.h"
 
 namespace torvik {
 namespace {
 
+using testing::ReadSome;
 using Clock = std::chrono::steady_clock;
 
 TEST(KeyboardStreamTest, PipeGivesOneBytePerPollWithoutWaiting) {
@@ -88,20 +89,6 @@ TEST(KeyboardTerminalTest, BackgroundRunLeavesTheTerminalAlone) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   close(master);
   close(slave);
-}
-
-// Reads up to `size` bytes from `fd`, waiting at most `milliseconds` for each.
-std::string ReadSome(int fd, size_t size, int milliseconds) {
-  std::string bytes;
-  while (bytes.size() < size) {
-    pollfd ready = {fd, POLLIN, 0};
-    if (poll(&ready, 1, milliseconds) <= 0) break;
-    char buffer[64];
-    const ssize_t count = read(fd, buffer, std::min(sizeof buffer, size - bytes.size()));
-    if (count <= 0) break;
-    bytes.append(buffer, static_cast<size_t>(count));
-  }
-  return bytes;
 }
 
 // The child of forkpty: the keyboard on its controlling terminal, in the foreground. Reports on

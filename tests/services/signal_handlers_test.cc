@@ -2,7 +2,6 @@
 // terminal back and a continuation takes it again.
 #include "services/signal_handlers.h"
 
-#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -16,28 +15,17 @@
 
 #include "services/console.h"
 #include "services/process.h"
+#include "support/read_all.h"
 
 namespace torvik {
 namespace {
+
+using testing::ReadAll;
 
 int cleanup_fd = -1;
 
 void WriteCleanupMark() noexcept {
   if (write(cleanup_fd, "cleaned", 7) != 7) _exit(2);
-}
-
-// Everything the descriptor gives until its writers are gone (or 5 s pass without a byte).
-std::string ReadAll(int fd) {
-  std::string bytes;
-  for (;;) {
-    pollfd ready = {fd, POLLIN, 0};
-    if (poll(&ready, 1, 5000) <= 0) break;
-    char buffer[256];
-    const ssize_t count = read(fd, buffer, sizeof buffer);
-    if (count <= 0) break;
-    bytes.append(buffer, static_cast<size_t>(count));
-  }
-  return bytes;
 }
 
 void StartChildProcess() {

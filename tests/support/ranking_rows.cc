@@ -1,6 +1,9 @@
+// Row builders padding each column to its width, and the list around them.
 #include "support/ranking_rows.h"
 
 #include <stdexcept>
+
+#include "support/text_lines.h"
 
 namespace torvik::testing {
 
@@ -48,6 +51,28 @@ std::string Row79(const Row79Columns& c) {
   return "|" + Left(c.rank, 3) + "|" + Left(c.owner, 16) + "|" + Left(c.pilot, 18) + "|" +
          Left(c.knight, 18) + "|" + Right(c.F, 2) + "-" + Right(c.W, 2) + "-" + Right(c.D, 1) +
          "|" + Right(c.G, 5) + "|" + Right(c.bounty, 4) + "|";
+}
+
+std::string RowOf(const std::string& owner, const std::string& pilot, int F, int W, int D, int G,
+                  const std::string& knight) {
+  Row76Columns columns;
+  columns.owner = owner;
+  columns.pilot = pilot;
+  columns.knight = knight;
+  columns.F = std::to_string(F);
+  columns.W = std::to_string(W);
+  columns.D = std::to_string(D);
+  columns.G = std::to_string(G);
+  return Row76(columns);
+}
+
+std::string ListText(const std::vector<std::string>& rows, const std::string& date_line,
+                     const std::string& title) {
+  std::vector<std::string> lines = {title, "", date_line, kSeparatorLine, kListHeaderLine,
+                                    kSeparatorLine};
+  lines.insert(lines.end(), rows.begin(), rows.end());
+  lines.insert(lines.end(), {kSeparatorLine, kVersionLine, ""});
+  return CrLfLines(lines);
 }
 
 std::string Describe(const PilotRecord& r) {

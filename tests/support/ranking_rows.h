@@ -1,8 +1,10 @@
-// Building ranking rows column by column for the tests, and showing a record's fields.
+// Building ranking rows column by column and list files row by row for the tests, and showing a
+// record's fields.
 #ifndef TORVIK_TESTS_SUPPORT_RANKING_ROWS_H_
 #define TORVIK_TESTS_SUPPORT_RANKING_ROWS_H_
 
 #include <string>
+#include <vector>
 
 #include "ranking/pilot_record.h"
 
@@ -23,6 +25,15 @@ inline const std::string kFullAtoI = kFullAtoH + "\x82h";       // ＡＢＣＤ�
 inline const std::string kListHeaderLine =
     "|\x8F\x87 |   \x83I\x81[\x83i\x81[   |   \x83p\x83" "C\x83\x8D\x83" "b\x83g   | \x83"
     "A\x81[\x83}\x81[\x83i\x83" "C\x83g |  \x90\xED  \x90\xD1  | \x82" "br |\x8F\xDC\x8B\xE0|";
+// The separator line above and below the header and below the rows.
+inline const std::string kSeparatorLine =
+    "+---+--------------+----------------+----------------+----------+-----+----+";
+// The version line at the end of the list.
+inline const std::string kVersionLine = std::string(55, ' ') + "TORVIK.EXE Ver.2.20";
+// ＱＶ：ランキング：８／１５現在, the title of a list written on August 15.
+inline const std::string kTitle0815 =
+    "\x82p\x82u\x81" "F\x83\x89\x83\x93\x83L\x83\x93\x83O\x81" "F\x82W\x81^\x82P\x82T\x8C\xBB"
+    "\x8D\xDD";
 
 // The columns of a 76-byte row. Names are left-aligned and numbers right-aligned in their
 // columns; a text wider than its column is a mistake in the test and throws.
@@ -54,6 +65,17 @@ struct Row79Columns {
 
 std::string Row76(const Row76Columns& columns);
 std::string Row79(const Row79Columns& columns);
+
+// A 76-byte row of the pilot with those figures; rank, e and bounty as in Row76Columns.
+std::string RowOf(const std::string& owner, const std::string& pilot, int F, int W, int D, int G,
+                  const std::string& knight = "KNIGHT");
+
+// A list file in the written layout, CR LF line ends: the title, an empty line, the date line,
+// the header between two separators, the rows (from line 7), a separator, the version line and
+// an empty line.
+std::string ListText(const std::vector<std::string>& rows,
+                     const std::string& date_line = "Ver.1993-08-15",
+                     const std::string& title = kTitle0815);
 
 // Every field of the record on one line, for comparisons with readable failures.
 std::string Describe(const PilotRecord& record);

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "support/read_all.h"
 
 namespace torvik::testing {
 
@@ -32,8 +33,7 @@ void TempDir::Write(std::string_view relative, std::string_view bytes) const {
 }
 
 std::string TempDir::Read(std::string_view relative) const {
-  std::ifstream in(path_ / std::string(relative), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadAll(path_ / std::string(relative));
 }
 
 bool TempDir::Exists(std::string_view relative) const {

@@ -13,11 +13,13 @@
 
 #include "failure/failure.h"
 #include "support/failures.h"
+#include "support/text_lines.h"
 
 namespace torvik {
 namespace {
 
 using testing::FailureText;
+using testing::Repeat;
 
 const std::string kSpaceFW = "\x81\x40";  // full-width space
 const std::string kKanji = "\x8A\xBF";    // 漢
@@ -29,12 +31,6 @@ const std::string kHalfKatakana8 = "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8";
 const std::string kVoiced8 = "\x83\x4B\x83\x4D\x83\x4F\x83\x51\x83\x53\x83\x55\x83\x57\x83\x59";
 // ｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞｼﾞ
 const std::string kHalfVoiced7 = "\xB6\xDE\xB7\xDE\xB8\xDE\xB9\xDE\xBA\xDE\xBB\xDE\xBC\xDE";
-
-std::string Repeat(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
 
 TEST(FitColumnsTest, FitsNamesIntoExactlyNBytes) {
   const struct {

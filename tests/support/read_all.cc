@@ -1,0 +1,34 @@
+// Reading files through a stream, descriptors by poll and read.
+#include "support/read_all.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace torvik::testing {
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadAll(int fd) { return ReadSome(fd, std::numeric_limits<std::size_t>::max(), 5000); }
+
+std::string ReadSome(int fd, std::size_t size, int milliseconds) {
+  std::string bytes;
+  while (bytes.size() < size) {
+    pollfd ready = {fd, POLLIN, 0};
+    if (poll(&ready, 1, milliseconds) <= 0) break;
+    char buffer[4096];
+    const ssize_t count = read(fd, buffer, std::min(sizeof buffer, size - bytes.size()));
+    if (count <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
+}  // namespace torvik::testing
