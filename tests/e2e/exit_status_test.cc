@@ -2,23 +2,17 @@
 // stop before it was done (1), a usage error (2) and a run-time failure (255).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/read_all.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace torvik::testing {
 namespace {
-
-std::string Example(const std::string& name) {
-  std::ifstream in(std::string(TORVIK_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The example list with its first row one byte longer.
 std::string ListWithALongRow() {

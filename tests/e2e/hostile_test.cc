@@ -27,7 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kExamples = std::string(TORVIK_SOURCE_DIR) + "/examples/";
 // ランキング元データの異常です
 const std::string kListFault =
     "\x83\x89\x83\x93\x83\x4c\x83\x93\x83\x4f\x8c\xb3\x83\x66\x81\x5b\x83\x5e\x82\xcc\x88\xd9"
@@ -44,8 +43,6 @@ const std::string kReportHead = " in module TORVIK   at ";
 // The last line a completed update run shows: the version line of the list, then the empty line.
 const std::string kListEnd = kVersionLine + "\n\n";
 constexpr long kMemoryLimitKiB = 64 * 1024;
-
-std::string Example(const std::string& name) { return ReadAll(kExamples + name); }
 
 std::string RandomBytes(uint32_t seed, std::size_t size, std::string_view alphabet = {}) {
   std::mt19937 random(seed);

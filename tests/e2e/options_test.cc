@@ -3,23 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/read_all.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace torvik::testing {
 namespace {
-
-const std::string kSource = TORVIK_SOURCE_DIR;
-
-std::string ReadSourceFile(const std::string& relative) {
-  std::ifstream in(kSource + "/" + relative, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Refusal(const std::string& argument) {
   return "torvik: unknown option '" + argument + "'\nTry 'torvik --help' for more information.\n";
@@ -68,7 +60,7 @@ TEST(OptionsTest, WhatIsTypedDecidesTheRun) {
       {{"--", "-X.LOG", "--help"}, Shown::kNoLog, "", 1},
   };
   // clang-format on
-  const std::string usage = ReadSourceFile("tests/e2e/scenarios/usage/transcript");
+  const std::string usage = SourceFile("tests/e2e/scenarios/usage/transcript");
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     TempDir dir;

@@ -1,11 +1,10 @@
 // The binary in a real terminal: colours, the hidden cursor, the keyboard.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/pty_run.h"
+#include "support/read_all.h"
 #include "support/temp_dir.h"
 
 namespace torvik::testing {
@@ -54,11 +53,7 @@ TEST(TerminalTest, UsageTextShowsColoursAndGivesTheCursorBack) {
 // terminal's own foreground (SGR 39), never white (37), which is unreadable on a light background.
 TEST(TerminalTest, OrdinaryTextIsInTheTerminalsOwnForeground) {
   TempDir dir;
-  const std::string examples = std::string(TORVIK_SOURCE_DIR) + "/examples/";
-  for (const char* name : {"TORVIK.LST", "930816.LOG"}) {
-    std::ifstream in(examples + name, std::ios::binary);
-    dir.Write(name, std::string(std::istreambuf_iterator<char>(in), {}));
-  }
+  for (const char* name : {"TORVIK.LST", "930816.LOG"}) dir.Write(name, Example(name));
   const PtyResult result = RunTorvikOnPty(In(dir, {"/A"}));
   ASSERT_EQ(result.exit_status, 0) << result.output;
   EXPECT_NE(result.output.find("\x1b[39m"), std::string::npos) << result.output;

@@ -3,23 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "failure/failure.h"
 #include "ranking/ranking_list.h"
+#include "support/read_all.h"
 #include "support/temp_dir.h"
 
 namespace torvik {
 namespace {
 
+using ::torvik::testing::Example;
 using ::torvik::testing::TempDir;
-
-std::string ExampleList() {
-  std::ifstream in(std::string(TORVIK_SOURCE_DIR) + "/examples/TORVIK.LST", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 ExportedList Exported(const std::string& file) {
   RankingTable table;
@@ -29,7 +24,7 @@ ExportedList Exported(const std::string& file) {
 
 TEST(ExportedListTest, TakesTitleDateAndEntriesOfTheExampleList) {
   const TempDir dir;
-  dir.Write("TORVIK.LST", ExampleList());
+  dir.Write("TORVIK.LST", Example("TORVIK.LST"));
   const ExportedList list = Exported(dir.File("TORVIK.LST"));
   EXPECT_EQ(list.title, "ＱＶ：ランキング：８／１５現在");
   EXPECT_EQ(list.date, "1993-08-15");

@@ -16,6 +16,14 @@ std::string ReadAll(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string SourceFile(std::string_view relative) {
+  return ReadAll(std::filesystem::path(TORVIK_SOURCE_DIR) / relative);
+}
+
+std::string Example(std::string_view name) {
+  return SourceFile("examples/" + std::string(name));
+}
+
 std::string ReadAll(int fd) { return ReadSome(fd, std::numeric_limits<std::size_t>::max(), 5000); }
 
 std::string ReadSome(int fd, std::size_t size, int milliseconds) {

@@ -5,11 +5,17 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace torvik::testing {
 
 // The bytes of the file; "" when it cannot be opened.
 std::string ReadAll(const std::filesystem::path& path);
+
+// The bytes of a file of the source tree, by its path from the top ("tests/e2e/...").
+std::string SourceFile(std::string_view relative);
+// The bytes of an example file of the source tree (examples/<name>).
+std::string Example(std::string_view name);
 
 // Everything the descriptor gives until its writers are gone, or until 5 s pass without a byte.
 std::string ReadAll(int fd);
