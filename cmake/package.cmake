@@ -1,5 +1,8 @@
 # Packaging: `cpack -G DEB` in the build directory builds torvik_<version>_<arch>.deb from the
-# install rules of cmake/install.cmake, installed under /usr.
+# install rules of cmake/install.cmake, installed under /usr. The package is reproducible: its
+# file times are those of the last commit (cmake/package_time.cmake), its directories are
+# rwxr-xr-x whatever the umask (cmake/package_staging.cmake), its entries are sorted, its
+# compressed files carry no time, and a Release binary does not depend on the build directory.
 set(CPACK_PACKAGE_NAME torvik)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "TORVIK developers")
@@ -31,5 +34,11 @@ if(TORVIK_DPKG_SHLIBDEPS AND TORVIK_FILE_COMMAND)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
 endif()
+
+find_package(Git QUIET)
+set(CPACK_TORVIK_GIT ${GIT_EXECUTABLE})
+set(CPACK_TORVIK_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package_time.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_staging.cmake)
 
 include(CPack)
