@@ -5,14 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdint>
-#include <cstring>
 #include <csignal>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "services/console_device.h"
 #include "services/console_output.h"
@@ -91,22 +85,6 @@ class Console {
   }
 
   void PrintText(std::string_view text, bool line_end) {
-    const bool fits = !text.empty() && text.size() <= static_cast<size_t>(kScreenColumns + 1 -
-                                                                          column_);
-    if (fits && !HasControlByte(text)) {
-      if (line_end && column_ == 1) {
-        // A whole row from column 1, as the merge shows entries, goes out in one step.
-        output_->PutRow(text, pending_);
-        row_ = std::min(row_ + 1, kScreenRows);
-        row_used_ = false;
-      } else {
-        // Text that fits in the row from the cursor, as the progress lines are, in one piece.
-        Put(text);
-        if (line_end) NewRow();
-      }
-      AfterOutput();
-      return;
-    }
     for (size_t i = 0; i < text.size();) {
       if (column_ > kScreenColumns) NewRow();
       i = PrintRowPart(text, i);
@@ -167,52 +145,10 @@ class Console {
       NewRow();
       return i;
     }
-    const std::string_view part = text.substr(i, taken);
-    if (!HasControlByte(part)) {
-      Put(part);
-      return i + taken;
-    }
     char shown[kScreenColumns];
-    for (size_t k = 0; k < taken; ++k) shown[k] = Shown(static_cast<unsigned char>(part[k]));
+    for (size_t k = 0; k < taken; ++k) shown[k] = Shown(static_cast<unsigned char>(text[i + k]));
     Put(std::string_view(shown, taken));
     return i + taken;
-  }
-
-  // Whether any byte is below 0x20 or is 0x7F: sixteen bytes at a time where there are vector
-  // instructions (the last sixteen looked at again for the rest), else eight at a time: a byte
-  // below n sets its top bit in (x - n per byte) & ~x, and 0x7F is the byte that XOR 0x7F turns
-  // into one below 1.
-  static bool HasControlByte(std::string_view text) {
-    const char* bytes = text.data();
-    const size_t size = text.size();
-    size_t i = 0;
-#if defined(__SSE2__)
-    if (size >= 16) {
-      const auto control_in = [](const char* at) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block);
-        const __m128i del = _mm_cmpeq_epi8(block, _mm_set1_epi8(0x7F));
-        return _mm_movemask_epi8(_mm_or_si128(low, del)) != 0;
-      };
-      for (; i + 16 <= size; i += 16) {
-        if (control_in(bytes + i)) return true;
-      }
-      return i < size && control_in(bytes + size - 16);
-    }
-#endif
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kTops = 0x8080808080808080ull;
-    const auto below = [](uint64_t x, uint64_t n) { return (x - kOnes * n) & ~x & kTops; };
-    for (; i + 8 <= size; i += 8) {
-      uint64_t x;
-      std::memcpy(&x, bytes + i, 8);
-      if (below(x, 0x20) | below(x ^ (kOnes * 0x7F), 1)) return true;
-    }
-    for (; i < size; ++i) {
-      const auto byte = static_cast<unsigned char>(bytes[i]);
-      if (byte < 0x20 || byte == 0x7F) return true;
-    }
-    return false;
   }
 
   // The bytes of the whole characters from byte i on that fit in `room` columns.

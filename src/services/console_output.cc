@@ -160,21 +160,6 @@ class TranscriptOutput : public ConsoleOutput {
     length_ = 0;
   }
 
-  // Without conversion the row is the text, then what is left beyond it of the row built so far.
-  // With conversion, a text that covers all of the row built so far is the row, converted.
-  void PutRow(std::string_view shown, ConsoleBytes& out) override {
-    const auto size = static_cast<int>(shown.size());
-    if (encoder_) {
-      if (length_ > size) return ConsoleOutput::PutRow(shown, out);
-      AppendShown(encoder_.get(), shown, out);
-    } else {
-      out.append(shown);
-      if (length_ > size) out.append(bytes_.data() + size, static_cast<size_t>(length_ - size));
-    }
-    out += '\n';
-    length_ = 0;
-  }
-
   void Clear(ConsoleBytes& out) override {
     if (length_ > 0) NewRow(out);
   }

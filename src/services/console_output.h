@@ -76,11 +76,6 @@ class ConsoleOutput {
   virtual void PutText(int column, std::string_view shown, ConsoleBytes& out) = 0;
   // The cursor goes to column 1 of the next row: a line end, a wrap or the pending move.
   virtual void NewRow(ConsoleBytes& out) = 0;
-  // PutText from column 1, then NewRow: a whole row printed with its line end.
-  virtual void PutRow(std::string_view shown, ConsoleBytes& out) {
-    PutText(1, shown, out);
-    NewRow(out);
-  }
   virtual void Clear(ConsoleBytes& out) = 0;
   // The cursor goes from row `from_row` to (`to_row`, `column`).
   virtual void Move(int from_row, int to_row, int column, ConsoleBytes& out) = 0;

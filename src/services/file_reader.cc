@@ -1,14 +1,9 @@
-// The buffered reader: lines are found through the stop bytes of each block, fields byte by byte.
+// The buffered reader: lines are found with memchr, fields byte by byte.
 #include "services/file_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "services/disk.h"
 #include "failure/failure.h"
@@ -28,83 +23,17 @@ constexpr int kLf = '\n';
 
 bool NothingLeft(int byte) { return byte == kPhysicalEnd || byte == kEndMark; }
 
-// The marks of the bytes up to 0x1A, 64 bytes to a word, for the whole 64-byte groups of the
-// bytes; gives how many bytes were marked.
-#if defined(__SSE2__)
-unsigned LowBytesIn(const char* bytes) {
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(kEndMark)), block);
-  return static_cast<unsigned>(_mm_movemask_epi8(low));
-}
-
-std::size_t MarkLowBytes(const char* bytes, std::size_t size, uint64_t* words) {
-  std::size_t i = 0;
-  for (; i + 64 <= size; i += 64) {
-    words[i / 64] = uint64_t{LowBytesIn(bytes + i)} | uint64_t{LowBytesIn(bytes + i + 16)} << 16 |
-                    uint64_t{LowBytesIn(bytes + i + 32)} << 32 |
-                    uint64_t{LowBytesIn(bytes + i + 48)} << 48;
-  }
-  return i;
-}
-#else
-std::size_t MarkLowBytes(const char*, std::size_t, uint64_t*) { return 0; }
-#endif
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TORVIK_AVX2_MARKS 1
-__attribute__((target("avx2"))) unsigned LowBytesInAvx2(const char* bytes) {
-  const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
-  const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(kEndMark)), block);
-  return static_cast<unsigned>(_mm256_movemask_epi8(low));
-}
-
-__attribute__((target("avx2"))) std::size_t MarkLowBytesAvx2(const char* bytes, std::size_t size,
-                                                             uint64_t* words) {
-  std::size_t i = 0;
-  for (; i + 64 <= size; i += 64) {
-    words[i / 64] = uint64_t{LowBytesInAvx2(bytes + i)} |
-                    uint64_t{LowBytesInAvx2(bytes + i + 32)} << 32;
-  }
-  return i;
-}
-
-// Whether the processor has AVX2, asked once.
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-#endif
+// The bytes where a line stops, in the order of FileReader::next_stop_.
+constexpr std::array<char, 4> kStopBytes = {'\r', '\n', '\0', kEndMark};
 
 }  // namespace
-
-LineByteIndex::LineByteIndex(std::size_t capacity)
-    : words_(std::make_unique<uint64_t[]>(capacity / 64 + 1)) {}
-
-void LineByteIndex::Build(const char* bytes, std::size_t size) {
-  bytes_ = bytes;
-  size_ = size;
-  word_count_ = (size + 63) / 64;
-  std::size_t i = 0;
-#if defined(TORVIK_AVX2_MARKS)
-  i = HasAvx2() ? MarkLowBytesAvx2(bytes, size, words_.get()) : MarkLowBytes(bytes, size, words_.get());
-#else
-  i = MarkLowBytes(bytes, size, words_.get());
-#endif
-  // Whole words are marked; the bytes after them one by one, into a word of their own.
-  for (; i < size; i += 64) {
-    uint64_t word = 0;
-    for (std::size_t j = i; j < size && j < i + 64; ++j) {
-      if (static_cast<unsigned char>(bytes[j]) <= kEndMark) word |= uint64_t{1} << (j - i);
-    }
-    words_[i / 64] = word;
-  }
-}
 
 FileReader::FileReader(int fd, std::string name)
     : fd_(fd),
       name_(std::move(name)),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)),
-      stops_(kBlockSize) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {
+  ForgetStops();
+}
 
 bool FileReader::AtEndOfBuffer() { return NothingLeft(Peek("AtEnd")); }
 
@@ -118,7 +47,7 @@ bool FileReader::Fill(const char* operation) {
   if (physical_end_) return false;
   buffer_offset_ += static_cast<int64_t>(end_);
   begin_ = end_ = 0;
-  stops_.Build(buffer_.get(), 0);
+  ForgetStops();
   const int64_t count = CurrentDisk()->Read(fd_, buffer_.get(), kBlockSize);
   if (count < 0) FailWithError(static_cast<int>(-count), operation, name_);
   if (count == 0) {
@@ -126,7 +55,6 @@ bool FileReader::Fill(const char* operation) {
     return false;
   }
   end_ = static_cast<std::size_t>(count);
-  stops_.Build(buffer_.get(), end_);
   return true;
 }
 
@@ -142,45 +70,33 @@ void FileReader::Append(std::string& text, const char* bytes, std::size_t size,
   text.append(bytes, size);
 }
 
-// Whether the next byte after the CR is an LF is known without reading on; the CR is not
-// preceded by an LF, since the line's first stop byte is the CR.
-bool FileReader::ViewBufferedLine(std::string_view& line) {
-  const char* bytes = buffer_.get() + begin_;
-  const std::size_t size = end_ - begin_;
-  const std::size_t span = stops_.Next(begin_) - begin_;
-  if (span + 1 >= size || bytes[span] != kCr || span > static_cast<std::size_t>(kMaxTextLength)) {
-    return false;
+std::size_t FileReader::NextStop(std::size_t from) {
+  std::size_t stop = end_;
+  for (std::size_t i = 0; i < kStopBytes.size(); ++i) {
+    std::size_t& next = next_stop_[i];
+    if (next == kUnknown || next < from) {
+      const char* bytes = buffer_.get();
+      const void* found = std::memchr(bytes + from, kStopBytes[i], end_ - from);
+      next = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes)
+                              : end_;
+    }
+    stop = std::min(stop, next);
   }
-  line = std::string_view(bytes, span);
-  begin_ += span + (bytes[span + 1] == kLf ? 2 : 1);
-  return true;
+  return stop;
 }
 
-bool FileReader::ReadBufferedLine(std::string& line) {
-  std::string_view view;
-  if (!ViewBufferedLine(view)) return false;
-  line.append(view);
-  return true;
-}
-
-std::string_view FileReader::ReadLineView(std::string& spare) {
-  std::string_view line;
-  if (ViewBufferedLine(line)) return line;
-  ReadLineInto(spare);
-  return spare;
-}
+void FileReader::ForgetStops() { next_stop_.fill(kUnknown); }
 
 // Each pass takes the bytes up to the next byte that matters in one piece, then deals with that
 // byte; a line that runs over the end of the buffer goes on in the next pass.
 void FileReader::ReadLineInto(std::string& line) {
   constexpr const char* kOperation = "ReadLine";
   line.clear();
-  if (ReadBufferedLine(line)) return;
   if (NothingLeft(Peek(kOperation))) Fail(kInputPastEndOfFile, kOperation, name_);
   bool after_lf = false;  // the byte before was an LF (a NUL in between breaks the pair)
   while (Peek(kOperation) != kPhysicalEnd) {
     const char* bytes = buffer_.get() + begin_;
-    const std::size_t span = stops_.Next(begin_) - begin_;
+    const std::size_t span = NextStop(begin_) - begin_;
     if (span > 0) {
       Append(line, bytes, span, kOperation);
       begin_ += span;
@@ -316,7 +232,7 @@ void FileReader::SeekTo(int64_t offset) {
   if (sought != 0) FailWithError(-sought, "SetReadPosition", name_);
   buffer_offset_ = offset;
   begin_ = end_ = 0;
-  stops_.Build(buffer_.get(), 0);
+  ForgetStops();
   physical_end_ = false;
 }
 

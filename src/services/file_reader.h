@@ -7,6 +7,7 @@
 #ifndef TORVIK_SERVICES_FILE_READER_H_
 #define TORVIK_SERVICES_FILE_READER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,39 +15,6 @@
 #include <string_view>
 
 namespace torvik {
-
-// Where the stop bytes of a block stand: CR, LF, NUL and the end mark 0x1A, where a line being
-// read must stop and look at the byte. The block is looked at once, 64 bytes at a time, for the
-// bytes up to 0x1A; a search then reads those marks and tests only the bytes they point at.
-class LineByteIndex {
- public:
-  // For blocks of up to `capacity` bytes.
-  explicit LineByteIndex(std::size_t capacity);
-  // The bytes to search, which must not change while they are searched.
-  void Build(const char* bytes, std::size_t size);
-  // The offset of the first stop byte at or after `from`, or the size when there is none.
-  std::size_t Next(std::size_t from) const {
-    if (from >= size_) return size_;
-    std::size_t word = from / 64;
-    uint64_t marks = words_[word] & (~uint64_t{0} << (from % 64));
-    for (;;) {
-      while (marks == 0) {
-        if (++word == word_count_) return size_;
-        marks = words_[word];
-      }
-      const std::size_t at = word * 64 + static_cast<std::size_t>(__builtin_ctzll(marks));
-      const auto byte = static_cast<unsigned char>(bytes_[at]);
-      if (byte == '\r' || byte == '\n' || byte == '\0' || byte == 0x1A) return at;
-      marks &= marks - 1;
-    }
-  }
-
- private:
-  std::unique_ptr<uint64_t[]> words_;  // bit i of word w: byte 64w + i is at most 0x1A
-  const char* bytes_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t word_count_ = 0;
-};
 
 class FileReader {
  public:
@@ -60,9 +28,6 @@ class FileReader {
   // does not end a line, and a CR directly after an LF stays in it. Nothing left fails with 62,
   // a line over 32767 bytes with 14; `line` then holds the part read before the failure.
   void ReadLineInto(std::string& line);
-  // The same line as a view: into the buffer when it stands whole there (valid until the next
-  // read), else read into `spare` by ReadLineInto.
-  std::string_view ReadLineView(std::string& spare);
   // The field readers: blanks (0x20) skipped first, nothing left then fails with 62; a field over
   // 32767 bytes fails with 14; a number outside its type fails with 6. Each consumes the comma or
   // the CR (with its LF) that ends its field.
@@ -81,12 +46,11 @@ class FileReader {
 
   // AtEnd when the buffer is used up: refills it first.
   bool AtEndOfBuffer();
-  // The line of ReadLineInto when it is whole in the buffer and ended by a CR with a byte after
-  // it (the usual line); false, with nothing consumed, in every other case.
-  bool ReadBufferedLine(std::string& line);
-  // The usual line of ReadBufferedLine as a view into the buffer; false, with nothing consumed,
-  // in every other case.
-  bool ViewBufferedLine(std::string_view& line);
+  // The offset of the first CR, LF, NUL or end mark at or after `from` in the buffer, or end_
+  // when there is none: the bytes where a line being read must stop and look.
+  std::size_t NextStop(std::size_t from);
+  // Forgets where the stop bytes stand, for a buffer filled anew.
+  void ForgetStops();
 
   // The next byte (0-255), -1 at the physical end; refills the buffer when it is used up.
   int Peek(const char* operation);
@@ -105,7 +69,11 @@ class FileReader {
   int fd_;
   std::string name_;
   std::unique_ptr<char[]> buffer_;
-  LineByteIndex stops_;        // the stop bytes of the buffer
+  // By kind of stop byte, the offset of the next one in the buffer as last searched (end_ when
+  // there is none, kUnknown before the first search), so that memchr looks at each byte of the
+  // buffer at most once for each kind, even in a line of many LFs.
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::array<std::size_t, 4> next_stop_;
   std::size_t begin_ = 0;      // the next byte to deliver
   std::size_t end_ = 0;        // the end of the bytes read into the buffer
   int64_t buffer_offset_ = 0;  // the file offset of buffer_[0]

@@ -167,10 +167,6 @@ void ReadLineInto(int channel, std::string& line) {
   InputChannel(channel, "ReadLine").reader->ReadLineInto(line);
 }
 
-std::string_view ReadLineView(int channel, std::string& spare) {
-  return InputChannel(channel, "ReadLine").reader->ReadLineView(spare);
-}
-
 std::string ReadText(int channel) { return InputChannel(channel, "ReadText").reader->ReadText(); }
 
 int16_t ReadInteger(int channel) {
@@ -189,14 +185,6 @@ int32_t FileLength(int channel) {
   if (checked != 0) FailWithError(-checked, kOperation, slot.name);
   const int64_t pending = slot.writer ? slot.writer->Pending() : 0;
   return ToInt32(status.size + pending, kOperation, slot.name);
-}
-
-bool NextLineView(int channel, std::string& spare, std::string_view& line, int32_t& position) {
-  Channel& slot = InputChannel(channel, "AtEnd");
-  if (slot.reader->AtEnd()) return false;
-  line = slot.reader->ReadLineView(spare);
-  position = ToInt32(1 + slot.reader->Consumed(), "ReadPosition", slot.name);
-  return true;
 }
 
 int32_t ReadPosition(int channel) {

@@ -39,10 +39,6 @@ std::string ReadLine(int channel);
 // into one string does not allocate per line. After a failure `line` is empty or holds the part
 // of the line read before the failure.
 void ReadLineInto(int channel, std::string& line);
-// As ReadLine, without copying the usual line: the line as a view into the channel's buffer when
-// it stands whole there, else read into `spare` (as by ReadLineInto) and viewed there. The view
-// holds until the channel is next read, moved or closed.
-std::string_view ReadLineView(int channel, std::string& spare);
 // The next field as text, as a 16-bit integer, as a 32-bit integer (comma / line end / blank
 // rules of the field readers; a number out of range fails with 6).
 std::string ReadText(int channel);
@@ -56,9 +52,6 @@ int32_t FileLength(int channel);
 // 1 + the number of bytes consumed so far. FileLength and ReadPosition fail with 6 for a file
 // beyond 32-bit positions.
 int32_t ReadPosition(int channel);
-// A file read line by line in one call per line: false when AtEnd; else the line as by
-// ReadLineView and the ReadPosition after it. The failures are theirs, in that order.
-bool NextLineView(int channel, std::string& spare, std::string_view& line, int32_t& position);
 // The next read starts at byte `position` (from 1); the end state is cleared. A position below 1
 // fails with 5.
 void SetReadPosition(int channel, int32_t position);

@@ -4,8 +4,6 @@
 
 #include <iconv.h>
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 #include "text/sjis.h"
@@ -17,16 +15,6 @@ namespace {
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
-
-// The one-byte characters 0x00-0x7F at the start of the eight bytes, which are copied to `to`
-// (eight bytes are written there whatever their number).
-size_t CopyAsciiOfEight(const char* from, char* to) {
-  uint64_t word;
-  std::memcpy(&word, from, 8);
-  std::memcpy(to, &word, 8);
-  const uint64_t high = word & 0x8080808080808080ull;  // the bytes from 0x80 on
-  return high == 0 ? 8 : static_cast<size_t>(std::countr_zero(high)) / 8;
-}
 
 }  // namespace
 
@@ -89,22 +77,9 @@ void SjisToUtf8::AppendCharacter(std::string_view character, std::string& out) {
   out.append(form, WriteCharacter(character, form));
 }
 
-// One-byte characters go eight at a time where the bytes lie in memory in their order.
 size_t SjisToUtf8::WriteText(std::string_view text, char* to) {
   size_t used = 0;
   for (size_t i = 0; i < text.size();) {
-    if constexpr (std::endian::native == std::endian::little) {
-      if (i + 8 <= text.size()) {
-        const size_t ascii = CopyAsciiOfEight(text.data() + i, to + used);
-        i += ascii;
-        used += ascii;
-        if (ascii > 0) continue;
-      }
-    }
-    if (IsAscii(text[i])) {
-      to[used++] = text[i++];
-      continue;
-    }
     const size_t length =
         IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
     used += WriteCharacter(text.substr(i, length), to + used);

@@ -249,55 +249,9 @@ TEST_F(FilesTest, LineBytesAtEveryOffsetAndAcrossBufferBoundaries) {
         }
         EXPECT_EQ(lines, expected);
         CloseFile(kLogChannel);
-        // The same lines as views, whether they stand whole in the buffer or not.
-        OpenBytes(first + c.stop + "yz\r\n");
-        lines.clear();
-        while (!AtEnd(kLogChannel)) lines.emplace_back(ReadLineView(kLogChannel, line));
-        EXPECT_EQ(lines, expected) << "as views";
-        CloseFile(kLogChannel);
       }
     }
   }
-}
-
-// NextLineView gives, for each line case and with short transfers, the lines and positions that
-// AtEnd, ReadLineView and ReadPosition give, then false at the end; its failures are theirs.
-TEST_F(FilesTest, NextLineViewReadsAsTheThreeOperationsDo) {
-  for (std::size_t limit : {0, 1, 3}) {
-    disk_.LimitTransfers(limit);
-    for (const LineCase& c : LineCases()) {
-      SCOPED_TRACE(c.what);
-      std::vector<std::pair<std::string, int32_t>> expected;
-      std::string spare;
-      OpenBytes(c.bytes);
-      while (!AtEnd(kLogChannel)) {
-        const std::string line(ReadLineView(kLogChannel, spare));
-        expected.emplace_back(line, ReadPosition(kLogChannel));
-      }
-      CloseFile(kLogChannel);
-      OpenBytes(c.bytes);
-      std::vector<std::pair<std::string, int32_t>> read;
-      std::string_view line;
-      int32_t position = 0;
-      while (NextLineView(kLogChannel, spare, line, position)) read.emplace_back(line, position);
-      EXPECT_EQ(read, expected);
-      EXPECT_FALSE(NextLineView(kLogChannel, spare, line, position)) << "and again at the end";
-      CloseFile(kLogChannel);
-    }
-  }
-  OpenBytes(std::string(32768, 'y'));
-  std::string spare;
-  std::string_view line;
-  int32_t position = 0;
-  const auto overlong = FailureOf([&] { NextLineView(kLogChannel, spare, line, position); });
-  ASSERT_TRUE(overlong);
-  EXPECT_EQ(overlong->number(), kOutOfStringSpace);
-  EXPECT_EQ(overlong->operation(), "ReadLine");
-  CloseFile(kLogChannel);
-  const auto closed = FailureOf([&] { NextLineView(kLogChannel, spare, line, position); });
-  ASSERT_TRUE(closed);
-  EXPECT_EQ(closed->number(), kBadFileNameOrNumber);
-  EXPECT_EQ(closed->operation(), "AtEnd");
 }
 
 TEST_F(FilesTest, ReadLineIntoReusesTheString) {
@@ -333,24 +287,6 @@ TEST_F(FilesTest, ReadLineIntoReusesTheString) {
   EXPECT_EQ(overlong->number(), kOutOfStringSpace);
   EXPECT_EQ(overlong->operation(), "ReadLine");
   EXPECT_EQ(overlong->file(), InName());
-}
-
-TEST_F(FilesTest, ReadLineViewFailsLikeReadLine) {
-  OpenBytes(std::string(32767, 'x') + "\r\nAB\r\n" + std::string(32768, 'y'));
-  std::string spare;
-  EXPECT_EQ(ReadLineView(kLogChannel, spare), std::string(32767, 'x'));
-  EXPECT_EQ(ReadLineView(kLogChannel, spare), "AB");
-  const auto overlong = FailureOf([&spare] { ReadLineView(kLogChannel, spare); });
-  ASSERT_TRUE(overlong);
-  EXPECT_EQ(overlong->number(), kOutOfStringSpace);
-  EXPECT_EQ(overlong->operation(), "ReadLine");
-  CloseFile(kLogChannel);
-  OpenBytes("A\r\n");
-  EXPECT_EQ(ReadLineView(kLogChannel, spare), "A");
-  const auto past_end = FailureOf([&spare] { ReadLineView(kLogChannel, spare); });
-  ASSERT_TRUE(past_end);
-  EXPECT_EQ(past_end->number(), kInputPastEndOfFile);
-  EXPECT_EQ(past_end->operation(), "ReadLine");
 }
 
 TEST_F(FilesTest, ReadLineIntoOnABadChannelFailsLikeReadLine) {

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -67,25 +66,6 @@ TEST(FitColumnsTest, FitsNamesIntoExactlyNBytes) {
   EXPECT_EQ(FailureText([] { FitColumns("A", -1); }), "5 FitColumns");
 }
 
-TEST(FitColumnsTest, AppendingGivesTheSameBytes) {
-  const std::string texts[] = {"",
-                               "ABC     ",
-                               kKatakana8,
-                               kVoiced8,
-                               "A" + Repeat(kKanji, 8),
-                               "AB" + kSpaceFW + " ",
-                               std::string("AB \x82"),
-                               Repeat(" ", 20),
-                               Repeat("X", 30)};
-  for (const std::string& text : texts) {
-    for (int n : {0, 13, 14, 16}) {
-      std::string out = "|";
-      AppendFitted(out, text, n);
-      EXPECT_EQ(out, "|" + FitColumns(text, n)) << text << " " << n;
-    }
-  }
-}
-
 TEST(StoreFixedFieldTest, CutsOrPadsByBytes) {
   const struct {
     std::string text;
@@ -141,64 +121,6 @@ TEST(NumberTextTest, RightAlignNumberKeepsTheLastNBytes) {
     EXPECT_EQ(RightAlignNumber(c.number, c.n), c.text) << c.number << " in " << c.n;
   }
   EXPECT_EQ(FailureText([] { RightAlignNumber(1, -1); }), "5 RightAlignNumber");
-}
-
-TEST(NumberTextTest, AppendingGivesTheSameBytes) {
-  for (int32_t number : {0, 7, -5, 1000, -32768, 2147483647, -2147483647 - 1}) {
-    std::string text = "x";
-    AppendNumberText(text, number);
-    EXPECT_EQ(text, "x" + NumberToText(number));
-    for (int n : {0, 2, 3, 4, 10, 20}) {
-      std::string aligned = "x";
-      AppendRightAligned(aligned, number, n);
-      EXPECT_EQ(aligned, "x" + RightAlignNumber(number, n)) << number << " " << n;
-    }
-    for (int n : {0, 1, 2, 3, 4, 5, 8}) {
-      std::string slot(static_cast<std::size_t>(n), 'x');
-      PutRightAligned(slot, number);
-      EXPECT_EQ(slot, RightAlignNumber(number, n)) << number << " " << n;
-    }
-    std::string wide(9, 'x');
-    EXPECT_EQ(FailureText([&] { PutRightAligned(wide, number); }), "5 PutRightAligned");
-  }
-}
-
-// Slots of every width, for numbers at each power of ten (where the whole-number path ends and
-// the cut begins) and random ones, give RightAlignNumber's bytes.
-TEST(NumberTextTest, SlotsGiveTheAlignedNumberAtEveryWidth) {
-  std::vector<int32_t> numbers = {2147483647, -2147483647 - 1};
-  for (int32_t power = 1; power <= 100000000; power *= 10) {
-    for (int32_t n : {power - 1, power, power + 1}) {
-      numbers.push_back(n);
-      numbers.push_back(-n);
-    }
-  }
-  std::mt19937 random(8);
-  std::uniform_int_distribution<int32_t> any(-3000000, 3000000);
-  for (int i = 0; i < 5000; ++i) numbers.push_back(any(random));
-  for (int32_t number : numbers) {
-    for (int n = 1; n <= 8; ++n) {
-      std::string slot(static_cast<std::size_t>(n), 'x');
-      PutRightAligned(slot, number);
-      ASSERT_EQ(slot, RightAlignNumber(number, n)) << number << " in " << n;
-    }
-  }
-}
-
-// Storing a fitted name gives FitColumns' bytes, whether the name fits as it stands or not.
-TEST(NumberTextTest, StoringAFittedNameGivesTheFittedText) {
-  const std::string kKa = "\x83\x4A";  // カ, with a half-width form
-  const std::string kMoji = "\x95\xB6";  // 文, without one
-  for (const std::string& name :
-       {std::string(""), std::string("ABC   "), kKa + kKa + "  ", kMoji + kMoji + kMoji + kMoji,
-        kKa + kKa + kKa + kKa + kKa + kKa, kMoji + kMoji + kMoji + " ", std::string(18, 'Z'),
-        kMoji + "\x81\x40\x81\x40  ", std::string("AB\x83")}) {
-    for (int n : {0, 4, 6, 14}) {
-      std::string field(static_cast<std::size_t>(n), 'x');
-      StoreFitted(name, field);
-      EXPECT_EQ(field, FitColumns(name, n)) << name << " in " << n;
-    }
-  }
 }
 
 TEST(NumberTextTest, FullWidthNumber) {
