@@ -10,10 +10,10 @@ namespace torvik {
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kLabelRight = 150;  // the labels end here; 8 full-width characters fit
-constexpr int kBarLeft = 156;
-constexpr int kBarRoom = 420;     // the longest bar; its value follows it
+constexpr int kWidth = 480;
+constexpr int kLabelRight = 122;  // the labels end here; 8 full-width characters fit
+constexpr int kBarLeft = 128;
+constexpr int kBarRoom = 300;     // the longest bar; its value follows it
 constexpr int kRowHeight = 22;
 constexpr int kBarHeight = 16;
 constexpr int kTop = 4;

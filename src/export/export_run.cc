@@ -20,21 +20,18 @@ namespace torvik {
 
 namespace {
 
-constexpr int kStopped = 1;
-constexpr int kFailed = 255;
-
 // An own stop of the reading (a formula's message, the list reader's stop): what the console
 // showed goes to standard error.
 [[noreturn]] void StopWithNotes() {
   for (const std::string& line : TakeConsoleLines()) NoteOnStandardError(line);
-  throw RunEnd(kStopped);
+  throw RunEnd(kJobNotDone);
 }
 
 [[noreturn]] void StopOnListFailure(const RunFailure& failure, const std::string& name) {
   std::string note = name + ": " + std::string(failure.text());
   if (failure.line() > 0) note += " line " + TrimmedNumber(failure.line());
   NoteOnStandardError(note);
-  throw RunEnd(kStopped);
+  throw RunEnd(kJobNotDone);
 }
 
 }  // namespace
@@ -76,7 +73,7 @@ std::string ExportedText(ExportFormat format, const std::string& name) {
     CloseAll();
     if (reading_list) StopOnListFailure(failure, name);
     NoteOnStandardError(FailureReportLine(failure));
-    throw RunEnd(kFailed);
+    throw RunEnd(kRunFailed);
   } catch (const RunEnd&) {
     CloseAll();
     StopWithNotes();
@@ -91,9 +88,9 @@ void RunExport(ExportFormat format, const std::string& list_file_name) {
   const int error = WriteStandardOutput(output);
   if (error != 0 && error != EPIPE) {
     NoteOnStandardError(std::string("standard output: ") + std::strerror(error));
-    throw RunEnd(kStopped);
+    throw RunEnd(kJobNotDone);
   }
-  throw RunEnd(0);
+  throw RunEnd(kJobDone);
 }
 
 }  // namespace torvik

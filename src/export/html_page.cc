@@ -25,13 +25,16 @@ th, td { border: 1px solid #999; padding: 0.15em 0.45em; white-space: nowrap; }
 th { background: #e8edf4; font-weight: bold; }
 tbody tr:nth-child(even) { background: #f6f7f9; }
 .n { text-align: right; font-variant-numeric: tabular-nums; }
-svg.chart { display: block; width: 100%; max-width: 44em; height: auto; }
+svg.chart { display: block; width: 100%; max-width: 480px; height: auto; }
 svg.chart .bar { fill: #4a72b0; }
 svg.chart .label { font-size: 12px; fill: #111; }
 svg.chart .value { font-size: 11px; fill: #333; }
 @media (max-width: 600px) {
-  body { margin: 0.5em auto; padding: 0 0.4em; font-size: 15px; }
-  th, td { padding: 0.1em 0.3em; }
+  body { margin: 0.5em auto; padding: 0 0.4em; font-size: 14px; }
+  th, td { padding: 0.1em 0.25em; white-space: normal; }
+  .n { white-space: nowrap; }
+  svg.chart .label { font-size: 14px; }
+  svg.chart .value { font-size: 13px; }
 }
 @media print {
   body { max-width: none; margin: 0; padding: 0; font-size: 10pt; }

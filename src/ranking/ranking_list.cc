@@ -117,7 +117,12 @@ Text RankText(int rank) {
   return text;
 }
 
-void WriteLine(std::string_view text) { WriteText(kListChannel, text, kLineEnd); }
+// False during a dry run's write: the lines are shown, and no file is opened or written.
+bool writing_list_file = true;
+
+void WriteLine(std::string_view text) {
+  if (writing_list_file) WriteText(kListChannel, text, kLineEnd);
+}
 void ShowLine(std::string_view text) { PrintText(text, kLineEnd); }
 
 void WriteAndShow(std::string_view text) {
@@ -182,9 +187,10 @@ std::string FormatRankingRow(const PilotRecord& record) {
 }
 
 void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,
-                      int32_t newest_log_date) {
+                      int32_t newest_log_date, bool dry_run) {
   ClearScreen();
-  OpenReplacement(name, kListChannel);
+  writing_list_file = !dry_run;
+  if (!dry_run) OpenReplacement(name, kListChannel);
   const Text date_text = automatic ? LogDateText(newest_log_date) : SystemDate();
   WriteAndShow(Title(date_text));
   WriteAndShow("");
@@ -199,7 +205,7 @@ void WriteRankingList(const std::string& name, const RankingTable& table, bool a
   version_line += kVersionString;
   WriteAndShow(version_line);
   WriteAndShow("");
-  CloseFile(kListChannel);
+  if (!dry_run) CloseFile(kListChannel);
 }
 
 }  // namespace torvik

@@ -36,8 +36,9 @@ std::string FormatRankingRow(const PilotRecord& record);
 
 // Clears the screen and writes the list anew (atomically, through OpenReplacement), echoing every
 // line on the console. The date is the newest log date in automatic mode, else the system date.
+// A dry run shows the same lines and opens, creates and writes no file: the list stays untouched.
 void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,
-                      int32_t newest_log_date);
+                      int32_t newest_log_date, bool dry_run = false);
 
 }  // namespace torvik
 

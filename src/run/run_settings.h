@@ -13,6 +13,7 @@ struct RunSettings {
   std::string log_pattern;    // the pattern of the log search
   std::string log_directory;  // put in front of each found log name
   std::string list_file_name;
+  bool dry_run = false;       // --dry-run: everything but the replacement of the list
 };
 
 }  // namespace torvik

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "export/export_run.h"
 #include "formula/formula_source.h"
 #include "personal/personal_data.h"
 #include "run/command_words.h"
@@ -44,16 +45,38 @@ void ShowBanner() {
   EndRun(kUsageError);
 }
 
+// A usage error of an option: one line on standard error; nothing else shown, read or written.
+[[noreturn]] void RefuseUsage(const std::string& line) {
+  LineOnStandardError("torvik: " + line);
+  LineOnStandardError("Try 'torvik --help' for more information.");
+  EndRun(kUsageError);
+}
+
+// The export of the list named by the words (at most one; "TORVIK.LST" when none), in place of
+// every other mode: no banner, no screen clearing, nothing but the export on standard output.
+[[noreturn]] void Export(const Options& options) {
+  const std::string command_text = TrimRight(TrimLeft(JoinCommandLine(options.words)));
+  std::string name = command_text;
+  if (ByteFind(name, " ") > 0) RefuseUsage("--export takes one list file name at most");
+  if (name.empty()) name = "TORVIK.LST";
+  RunExport(*ExportFormatNamed(options.export_format), name);
+}
+
 // Everything from the options to the end of the chosen mode; always ends by an exception.
 [[noreturn]] void Startup() {
-  const Options options = ParseOptions(ProgramArguments(), OptionsInUse{});
+  const Options options =
+      ParseOptions(ProgramArguments(), OptionsInUse{.dry_run = true, .exports = true});
   if (!options.unknown_option.empty()) RefuseUnknownOption(options.unknown_option);
   if (options.version) {
     PrintText(kVersionString, kLineEnd);
     EndRun(kJobDone);
   }
+  if (!options.export_format.empty()) Export(options);
 
   const std::string command_text = TrimRight(TrimLeft(JoinCommandLine(options.words)));
+  if (options.dry_run && ByteFind(command_text, ".DAT") > 0) {
+    RefuseUsage("--dry-run is for an update run, not for AK data files (PILOT.TXT)");
+  }
   ShowBanner();
   if (command_text.empty() || options.help) ShowUsage();
 
@@ -66,6 +89,7 @@ void ShowBanner() {
   RunSettings settings = SplitCommandWords(command_text);
   settings.log_directory = TrimRight(settings.log_directory);
   if (settings.list_file_name.empty()) settings.list_file_name = "TORVIK.LST";
+  settings.dry_run = options.dry_run;
   RunUpdate(settings);
 }
 

@@ -59,7 +59,7 @@ void RunUpdate(const RunSettings& settings) {
   ScanLogFiles(selection.names, settings.log_directory, table);
   SortRankingTable(table);
   WriteRankingList(settings.list_file_name, table, settings.automatic,
-                   selection.newest_log_date);
+                   selection.newest_log_date, settings.dry_run);
   EndRun(kJobDone);
 }
 

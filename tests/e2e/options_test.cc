@@ -46,8 +46,14 @@ TEST(OptionsTest, WhatIsTypedDecidesTheRun) {
       {{" -x"}, Shown::kNothing, Refusal(" -x"), 2},
       {{"-\x1b[2J"}, Shown::kNothing, Refusal("-?[2J"), 2},
       {{"--export=xml"}, Shown::kNothing, Refusal("--export=xml"), 2},
-      {{"--dry-run", "/A"}, Shown::kNothing, Refusal("--dry-run"), 2},
-      {{"--export=csv"}, Shown::kNothing, Refusal("--export=csv"), 2},
+      {{"--dry-run", "/A"}, Shown::kNoLog, "", 1},
+      {{"--export=csv"}, Shown::kNothing, "torvik: TORVIK.LST: File not found\n", 1},
+      {{"--export=CSV", "A.LST", "B.LST"}, Shown::kNothing,
+       "torvik: --export takes one list file name at most\n"
+       "Try 'torvik --help' for more information.\n", 2},
+      {{"--dry-run", "ZEBO.DAT"}, Shown::kNothing,
+       "torvik: --dry-run is for an update run, not for AK data files (PILOT.TXT)\n"
+       "Try 'torvik --help' for more information.\n", 2},
       {{"--history=csv"}, Shown::kNothing, Refusal("--history=csv"), 2},
       {{"-h"}, Shown::kUsage, "", 0},
       {{"--HELP", "--bogus"}, Shown::kUsage, "", 0},
