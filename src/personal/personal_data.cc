@@ -8,6 +8,7 @@
 
 #include "formula/bounty_formula.h"
 #include "services/console.h"
+#include "services/directory_lock.h"
 #include "services/files.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
@@ -91,6 +92,7 @@ std::string TakeName(std::string& command_text) {
 }  // namespace
 
 void WritePersonalData(std::string command_text) {
+  const DirectoryLock lock = LockDirectoryOf(std::string(kPersonalFile));
   OpenOutput(std::string(kPersonalFile), kListChannel);
   while (!command_text.empty()) {
     const std::string row = PersonalRow(TakeName(command_text));

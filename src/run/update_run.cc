@@ -9,6 +9,7 @@
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_table.h"
 #include "services/console.h"
+#include "services/directory_lock.h"
 #include "failure/failure.h"
 #include "services/files.h"
 #include "text/number_text.h"
@@ -42,6 +43,8 @@ bool IsMissingList(const RunFailure& failure) {
 }  // namespace
 
 void RunUpdate(const RunSettings& settings) {
+  // One run per list at a time, from the reading of the list until the new list is in place.
+  const DirectoryLock lock = LockDirectoryOf(settings.list_file_name);
   RankingTable table;
   int32_t list_date = 0;
   // The only trap for run-time failures: the reading of the list.

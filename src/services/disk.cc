@@ -3,6 +3,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,8 @@ FileStatus ToStatus(const struct stat& info) {
   }
   status.size = static_cast<int64_t>(info.st_size);
   status.permissions = static_cast<uint32_t>(info.st_mode & 07777);
+  status.owner = static_cast<uint32_t>(info.st_uid);
+  status.group = static_cast<uint32_t>(info.st_gid);
   return status;
 }
 
@@ -60,6 +64,28 @@ int PosixDisk::CreateExclusive(const std::string& path, uint32_t mode) {
 int PosixDisk::SetPermissions(int fd, uint32_t mode) {
   return Result(Retrying([&] { return ::fchmod(fd, static_cast<mode_t>(mode)); }));
 }
+
+int PosixDisk::SetOwner(int fd, uint32_t owner, uint32_t group) {
+  return Result(Retrying(
+      [&] { return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)); }));
+}
+
+// The effective ids decide, as they do for the open that follows.
+int PosixDisk::CheckWritable(const std::string& path) {
+  return Result(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
+}
+
+int PosixDisk::LockDirectory(const std::string& path, bool wait) {
+  const int fd = OpenWith(path.empty() ? "." : path, O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return fd;
+  const int operation = LOCK_EX | (wait ? 0 : LOCK_NB);
+  const int locked = Result(Retrying([&] { return ::flock(fd, operation); }));
+  if (locked == 0) return fd;
+  ::close(fd);
+  return locked == -EAGAIN ? -EWOULDBLOCK : locked;
+}
+
+void PosixDisk::Unlock(int lock) noexcept { ::close(lock); }
 
 int64_t PosixDisk::Read(int fd, char* buffer, std::size_t size) {
   const ssize_t n = Retrying([&] { return ::read(fd, buffer, size); });
@@ -165,5 +191,9 @@ void RemoveFileNow(const char* path) noexcept {
 }
 
 long ProcessNumber() { return static_cast<long>(::getpid()); }
+
+bool ProcessExists(long pid) {
+  return pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
 
 }  // namespace torvik

@@ -19,6 +19,8 @@ struct FileStatus {
   Kind kind = Kind::kOther;
   int64_t size = 0;
   uint32_t permissions = 0;  // the permission bits of the mode (07777)
+  uint32_t owner = 0;        // user and group ids
+  uint32_t group = 0;
 };
 
 class Disk {
@@ -34,6 +36,16 @@ class Disk {
   virtual int CreateExclusive(const std::string& path, uint32_t mode) = 0;
   // Sets the permission bits of an open file exactly, whatever the umask.
   virtual int SetPermissions(int fd, uint32_t mode) = 0;
+  // Gives an open file this owner and group. 0 or -errno (-EPERM where the process may not).
+  virtual int SetOwner(int fd, uint32_t owner, uint32_t group) = 0;
+  // 0 when the process may write the existing entry (as its effective user), else -errno.
+  virtual int CheckWritable(const std::string& path) = 0;
+  // An exclusive advisory lock on the directory ("" is the current one), held until Unlock. With
+  // `wait` false a lock held elsewhere gives -EWOULDBLOCK at once; with it true the call waits
+  // for the lock. A descriptor for Unlock, or -errno.
+  virtual int LockDirectory(const std::string& path, bool wait) = 0;
+  // Releases the lock and its descriptor. Never fails.
+  virtual void Unlock(int lock) noexcept = 0;
 
   // Bytes read (0 at the end of the file) or -errno; may give fewer than asked.
   virtual int64_t Read(int fd, char* buffer, std::size_t size) = 0;
@@ -65,6 +77,10 @@ class PosixDisk : public Disk {
   int CreateForWrite(const std::string& path) override;
   int CreateExclusive(const std::string& path, uint32_t mode) override;
   int SetPermissions(int fd, uint32_t mode) override;
+  int SetOwner(int fd, uint32_t owner, uint32_t group) override;
+  int CheckWritable(const std::string& path) override;
+  int LockDirectory(const std::string& path, bool wait) override;
+  void Unlock(int lock) noexcept override;
   int64_t Read(int fd, char* buffer, std::size_t size) override;
   int64_t Write(int fd, const char* data, std::size_t size) override;
   int Seek(int fd, int64_t offset) override;
@@ -90,6 +106,9 @@ void RemoveFileNow(const char* path) noexcept;
 
 // The process id, for names no other process uses at the same time.
 long ProcessNumber();
+// False only when no process of that id exists (kill(pid, 0) fails with ESRCH); a process of
+// another user exists.
+bool ProcessExists(long pid);
 
 }  // namespace torvik
 

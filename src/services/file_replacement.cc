@@ -7,8 +7,11 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "services/disk.h"
+#include "services/directory_lock.h"
 #include "services/dos_path.h"
 #include "failure/failure.h"
 #include "services/file_errors.h"
@@ -56,21 +59,6 @@ std::string DirectoryPrefix(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// Follows symbolic links to the entry they finally name (which need not exist yet).
-std::string FinalTarget(std::string path) {
-  Disk* disk = CurrentDisk();
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    FileStatus status;
-    std::string link;
-    if (disk->LinkStat(path, &status) != 0 || status.kind != FileStatus::Kind::kSymbolicLink ||
-        disk->ReadLink(path, &link) != 0 || link.empty()) {
-      return path;
-    }
-    path = link[0] == '/' ? link : DirectoryPrefix(path) + link;
-  }
-  return path;  // a loop: the checks below report it
-}
-
 // The permission bits for the temporary file; fails when the target cannot be replaced.
 bool ExistingPermissions(const std::string& target, const std::string& name, const char* operation,
                          uint32_t* permissions) {
@@ -83,10 +71,50 @@ bool ExistingPermissions(const std::string& target, const std::string& name, con
   return true;
 }
 
+// Temporary names are "." + the target's name + "." + process id + "-" + a counter.
+std::string TemporaryPrefix(const std::string& target) {
+  return "." + BaseName(target).substr(0, kMaxBaseInTemporaryName) + ".";
+}
+
 std::string TemporaryName(const std::string& target) {
   static unsigned long counter = 0;
-  return DirectoryPrefix(target) + "." + BaseName(target).substr(0, kMaxBaseInTemporaryName) + "." +
-         std::to_string(ProcessNumber()) + "-" + std::to_string(++counter);
+  return DirectoryPrefix(target) + TemporaryPrefix(target) + std::to_string(ProcessNumber()) +
+         "-" + std::to_string(++counter);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.size() <= 18 &&
+         text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process id in an entry name of the target's temporary naming, or 0 for any other name.
+long CreatorOf(std::string_view entry, const std::string& prefix) {
+  if (!entry.starts_with(prefix)) return 0;
+  entry.remove_prefix(prefix.size());
+  const std::size_t dash = entry.find('-');
+  if (dash == std::string_view::npos || !AllDigits(entry.substr(0, dash)) ||
+      !AllDigits(entry.substr(dash + 1))) {
+    return 0;
+  }
+  return std::stol(std::string(entry.substr(0, dash)));
+}
+
+// Removes the regular files of the target's temporary naming whose creating process is gone (a
+// run killed before it could remove its own). Nothing else is touched; failures are ignored.
+void RemoveLeftovers(const std::string& target, const std::string& directory) {
+  Disk* disk = CurrentDisk();
+  std::vector<std::string> entries;
+  if (disk->ListDirectory(directory, &entries) != 0) return;
+  const std::string prefix = TemporaryPrefix(target);
+  for (const std::string& entry : entries) {
+    const long creator = CreatorOf(entry, prefix);
+    if (creator <= 0 || ProcessExists(creator)) continue;
+    const std::string path = DirectoryPrefix(target) + entry;
+    FileStatus status;
+    if (disk->LinkStat(path, &status) == 0 && status.kind == FileStatus::Kind::kRegular) {
+      disk->Unlink(path);
+    }
+  }
 }
 
 void CreateTemporary(Replacement& replacement, uint32_t mode, const std::string& name,
@@ -115,13 +143,31 @@ void RemoveTemporary(Replacement& replacement) noexcept {
 
 }  // namespace
 
+// Follows symbolic links to the entry they finally name (which need not exist yet).
+std::string FinalTargetOf(std::string path) {
+  Disk* disk = CurrentDisk();
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    FileStatus status;
+    std::string link;
+    if (disk->LinkStat(path, &status) != 0 || status.kind != FileStatus::Kind::kSymbolicLink ||
+        disk->ReadLink(path, &link) != 0 || link.empty()) {
+      return path;
+    }
+    path = link[0] == '/' ? link : DirectoryPrefix(path) + link;
+  }
+  return path;  // a loop: the checks below report it
+}
+
 Replacement BeginReplacement(const std::string& name, const char* operation) {
   Replacement replacement;
-  replacement.target = FinalTarget(HostPathFor(name, operation));
+  replacement.target = FinalTargetOf(HostPathFor(name, operation));
   if (BaseName(replacement.target).empty()) Fail(kPathFileAccessError, operation, name);
   replacement.directory = HostDirectoryOf(replacement.target);
   uint32_t permissions = 0666;
   const bool existing = ExistingPermissions(replacement.target, name, operation, &permissions);
+  if (HoldsDirectoryLock(replacement.directory)) {
+    RemoveLeftovers(replacement.target, replacement.directory);
+  }
   CreateTemporary(replacement, permissions, name, operation);
   // The umask may have taken bits away; the old file's bits are put back exactly. Should that
   // fail, the umask-limited bits are never wider than the old ones, so the write goes on.

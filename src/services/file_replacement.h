@@ -16,9 +16,14 @@ struct Replacement {
   int slot = -1;          // where the temporary file is noted for removal on a signal
 };
 
+// The entry that the host path finally names, symbolic links followed (it need not exist).
+std::string FinalTargetOf(std::string path);
+
 // Resolves the target of `name` (letter case, symbolic links followed to the final target) and
 // creates the temporary file "." + target name + "." + unique suffix exclusively, with the
-// permission bits of the existing target (0666 less the umask when there is none). A target that
+// permission bits of the existing target (0666 less the umask when there is none). While this
+// process holds the directory's lock (services/directory_lock.h), temporary files of the target's
+// naming left there by processes that no longer exist are removed first. A target that
 // exists but is not a regular file (a directory) fails with 75; a missing directory with 76;
 // other errors as mapped; all raised naming `operation` and `name`.
 Replacement BeginReplacement(const std::string& name, const char* operation);

@@ -1,7 +1,7 @@
 // The list write interrupted: by SIGTERM and by SIGKILL at random moments of a run on a list of
 // a thousand entries, and by a file size limit that fills the disk. Whatever happens, the list
 // file is byte for byte the old list or the new one, never a mix; a SIGTERM or a failure leaves
-// no temporary file; a SIGKILL may leave one, hidden, and the next run still works.
+// no temporary file; a SIGKILL may leave one, hidden, which the next run removes.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -141,12 +141,11 @@ TEST_P(InterruptedWrite, LeavesTheOldListOrTheNewOneWhole) {
     }
     for (const std::string& name : leftovers) EXPECT_TRUE(IsHiddenTemporary(name)) << name;
     temporaries += static_cast<int>(leftovers.size());
-    // The next run, with the leftover still there, brings the list up to date.
+    // The next run brings the list up to date and removes what the killed run left.
     const BinaryResult next = RunTorvikBinary(UpdateRun(dir));
     EXPECT_EQ(next.exit_status, 0) << next.standard_output;
     EXPECT_EQ(dir.Read(kList), *new_list_);
-    EXPECT_EQ(Leftovers(dir), leftovers);
-    for (const std::string& name : leftovers) std::filesystem::remove(dir.path() / name);
+    EXPECT_TRUE(Leftovers(dir).empty());
   }
   EXPECT_GT(old_lists, 0);
   EXPECT_GT(new_lists, 0);

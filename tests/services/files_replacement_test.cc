@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "services/directory_lock.h"
 #include "services/disk.h"
 #include "support/faulty_disk.h"
 #include "failure/failure.h"
@@ -268,6 +270,63 @@ TEST_F(ReplacementTest, TheSignalCleanupRemovesOnlyAPendingTemporaryFile) {
   Replace("TORVIK.LST", "NEW");
   DiscardReplacementOnSignal();  // after the rename: the new file stands
   EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
+}
+
+// The id of a process that has ended and been waited for, so that no process has it now (until
+// the system gives it to another one, which is unlikely within a test).
+long EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return static_cast<long>(child);
+}
+
+TEST_F(ReplacementTest, UnderTheLockTemporaryFilesOfEndedRunsAreRemoved) {
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(::getpid());
+  const std::string init = "1";  // alive, and another user's: still not removed
+  const Names kept = {
+      ".TORVIK.LST." + alive + "-1",  ".TORVIK.LST." + init + "-3",  ".TORVIK.LST." + dead,
+      ".TORVIK.LST." + dead + "-",    ".TORVIK.LST." + dead + "-1x", ".TORVIK.LST.X" + dead + "-1",
+      ".OTHER.LST." + dead + "-1",    "TORVIK.LST." + dead + "-1",   ".TORVIK.LST.0-1",
+  };
+  const std::string leftover = ".TORVIK.LST." + dead + "-7";
+  const std::string directory = ".TORVIK.LST." + dead + "-8";  // not a regular file
+  auto lay_out = [&] {
+    dir_.Write("TORVIK.LST", kOldList);
+    for (const std::string& name : kept) dir_.Write(name, "x");
+    dir_.Write(leftover, "x");
+    fs::create_directory(dir_.path() / directory);
+  };
+  Names expected = kept;
+  expected.push_back("TORVIK.LST");
+  expected.push_back(directory);
+  std::sort(expected.begin(), expected.end());
+
+  lay_out();
+  Replace("TORVIK.LST", "NEW");  // without the lock nothing is removed
+  Names all = expected;
+  all.push_back(leftover);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(dir_.List(), all);
+
+  {
+    const DirectoryLock lock = LockDirectoryOf("TORVIK.LST");
+    ASSERT_TRUE(lock.held());
+    Replace("TORVIK.LST", "NEWER");
+  }
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEWER");
+  EXPECT_EQ(dir_.List(), expected);
+}
+
+TEST_F(ReplacementTest, ADirectoryThatCannotBeLockedGivesNoLockAndNoFailure) {
+  disk_.FailCall(DiskCall::kLockDirectory, 1, EACCES);
+  EXPECT_FALSE(LockDirectoryOf("TORVIK.LST").held());
+  EXPECT_FALSE(LockDirectoryOf("NOWHERE/TORVIK.LST").held());
+  const ScopedEnv unmapped("TORVIK_DRIVE_Q", nullptr);
+  EXPECT_FALSE(LockDirectoryOf("Q:\\TORVIK.LST").held());
+  EXPECT_TRUE(LockDirectoryOf("TORVIK.LST").held());
 }
 
 TEST_F(ReplacementTest, AFileSizeLimitIsDiskFull) {

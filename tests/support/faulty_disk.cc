@@ -109,4 +109,19 @@ int FaultyDisk::SyncDirectory(const std::string& path) {
   return base_->SyncDirectory(path);
 }
 
+int FaultyDisk::SetOwner(int fd, uint32_t owner, uint32_t group) {
+  if (int e = Injected(DiskCall::kSetOwner)) return e;
+  return base_->SetOwner(fd, owner, group);
+}
+
+int FaultyDisk::CheckWritable(const std::string& path) {
+  if (int e = Injected(DiskCall::kCheckWritable)) return e;
+  return base_->CheckWritable(path);
+}
+
+int FaultyDisk::LockDirectory(const std::string& path, bool wait) {
+  if (int e = Injected(DiskCall::kLockDirectory)) return e;
+  return base_->LockDirectory(path, wait);
+}
+
 }  // namespace torvik::testing

@@ -32,8 +32,11 @@ enum class DiskCall {
   kRename,
   kUnlink,
   kSyncDirectory,
+  kSetOwner,
+  kCheckWritable,
+  kLockDirectory,
 };
-inline constexpr std::size_t kDiskCallKinds = 17;
+inline constexpr std::size_t kDiskCallKinds = 20;
 
 class FaultyDisk : public Disk {
  public:
@@ -64,6 +67,10 @@ class FaultyDisk : public Disk {
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
   int SyncDirectory(const std::string& path) override;
+  int SetOwner(int fd, uint32_t owner, uint32_t group) override;
+  int CheckWritable(const std::string& path) override;
+  int LockDirectory(const std::string& path, bool wait) override;
+  void Unlock(int lock) noexcept override { base_->Unlock(lock); }
 
  private:
   struct Fault {

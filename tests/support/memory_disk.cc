@@ -142,4 +142,12 @@ int MemoryDisk::Unlink(const std::string& path) {
 
 int MemoryDisk::SyncDirectory(const std::string&) { return 0; }
 
+int MemoryDisk::SetOwner(int fd, uint32_t, uint32_t) { return Descriptor(fd) ? 0 : -EBADF; }
+
+int MemoryDisk::CheckWritable(const std::string& path) {
+  return files_.count(Key(path)) == 1 ? 0 : -ENOENT;
+}
+
+int MemoryDisk::LockDirectory(const std::string&, bool) { return -ENOTSUP; }
+
 }  // namespace torvik::testing
