@@ -1,0 +1,76 @@
+// torvik --dry-run: the same console output and exit status as the run without it, and the list
+// file untouched, with no temporary file made beside it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace torvik::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Example(const std::string& name) {
+  std::ifstream in(std::string(TORVIK_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct DryRunCase {
+  std::string label;
+  std::vector<std::string> files;  // copied from examples/
+  std::vector<std::string> arguments;
+};
+
+BinaryResult RunIn(const TempDir& dir, std::vector<std::string> arguments) {
+  BinaryRun run;
+  run.arguments = std::move(arguments);
+  run.working_directory = dir.path().string();
+  run.timeout = 60s;
+  return RunTorvikBinary(run);
+}
+
+TEST(DryRunTest, ShowsWhatTheRunWouldDoAndLeavesTheListUntouched) {
+  const std::vector<std::string> all = {"TORVIK.LST", "930814.LOG", "930815.LOG", "930816.LOG",
+                                        "KANKYOU.DTF"};
+  const std::vector<DryRunCase> cases = {
+      {"automatic", all, {"/A"}},
+      {"pattern and list name", all, {"9308*.LOG", "TORVIK.LST"}},
+      {"option after the words", all, {"/A", "TORVIK.LST", "--dry-run"}},
+      {"first run, no list yet", {"930815.LOG", "930816.LOG"}, {"/A"}},
+      {"no log selected", all, {"NONE*.LOG"}},
+      {"list in another directory", all, {"/A", "SUB/NEW.LST"}},
+  };
+  for (const DryRunCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir real;
+    TempDir dry;
+    for (const TempDir* dir : {&real, &dry}) {
+      for (const std::string& name : c.files) dir->Write(name, Example(name));
+      std::filesystem::create_directory(dir->path() / "SUB");
+    }
+    const std::vector<std::string> before = dry.List();
+    const std::string list_before = dry.Read("TORVIK.LST");
+
+    const BinaryResult expected = RunIn(real, c.arguments);
+    std::vector<std::string> arguments = c.arguments;
+    if (c.label != "option after the words") arguments.insert(arguments.begin(), "--dry-run");
+    const BinaryResult result = RunIn(dry, arguments);
+
+    EXPECT_EQ(result.exit_status, expected.exit_status);
+    EXPECT_EQ(result.standard_output, expected.standard_output);
+    EXPECT_EQ(result.standard_error, expected.standard_error);
+    EXPECT_EQ(dry.List(), before) << "a file was made or removed";
+    EXPECT_EQ(dry.List("SUB"), std::vector<std::string>{});
+    EXPECT_EQ(dry.Read("TORVIK.LST"), list_before);
+  }
+}
+
+}  // namespace
+}  // namespace torvik::testing
