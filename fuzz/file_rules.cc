@@ -1,3 +1,4 @@
+// The model readers: lines and fields read byte by byte from the whole file.
 #include "file_rules.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The failed check's report, and the helpers the fuzz targets share.
 #include "fuzz_check.h"
 
 #include <cstdio>

@@ -55,11 +55,21 @@ void SetColour(int colour);
 void MoveCursor(int row, int column);
 // As above; visibility 0 hides the cursor, 1 shows it.
 void MoveCursor(int row, int column, int visibility);
+// The cursor's row (1-25). When the row is full, the cursor first goes to column 1 of the next.
 int CursorRow();
+// The cursor's column (1-80); 1 when the row is full, where the next text will start.
 int CursorColumn();
+// Blanks up to `column` of the row; a column already passed ends the row first and counts in
+// the next. A column beyond 80 counts modulo 80, one below 1 as 1.
 void TabTo(int column);
+// The text from the cursor on, wrapping at column 80 (a double-byte character never starts in
+// column 80: a blank goes there and the character starts the next row), every control byte of
+// the text shown as "?"; then, when line_end is true, the cursor goes to the next row. Below row
+// 25 the screen scrolls.
 void PrintText(std::string_view text, bool line_end);
 void Beep();
+// The waiting key as text, "" when none; never waits. In terminal mode the output is flushed
+// first, so the user sees what the keys answer.
 std::string PollKey();
 
 // Flushes the console's buffered output (terminal mode flushes itself at least every 100 ms while

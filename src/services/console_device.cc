@@ -1,3 +1,4 @@
+// Writing to the descriptor whatever it takes, and keys through the keyboard.
 #include "services/console_device.h"
 
 #include <poll.h>

@@ -23,6 +23,7 @@ class DescriptorDevice : public ConsoleDevice {
   // Writes everything, waiting while the descriptor is not ready. Once a write fails (a reader
   // that has gone, a full disk) every later byte is dropped silently. Async-signal-safe.
   void Write(std::string_view bytes) override;
+  // The keyboard's Poll; "" without a keyboard.
   std::string PollKey() override;
 
  private:

@@ -55,6 +55,7 @@ class Disk {
   virtual int Seek(int fd, int64_t offset) = 0;
   // The file's data on the device. 0 or -errno.
   virtual int Sync(int fd) = 0;
+  // 0 or -errno; the descriptor is released even when the close fails.
   virtual int Close(int fd) = 0;
   virtual int StatusOf(int fd, FileStatus* status) = 0;
 
@@ -65,6 +66,7 @@ class Disk {
   virtual int ReadLink(const std::string& path, std::string* target) = 0;
   // The names in the directory, "." and ".." left out, in no particular order. 0 or -errno.
   virtual int ListDirectory(const std::string& path, std::vector<std::string>* names) = 0;
+  // Puts `from` in the place of `to` in one step, replacing an existing `to`. 0 or -errno.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Unlink(const std::string& path) = 0;
   // The directory's entries on the device ("" is the current directory). 0 or -errno.

@@ -16,6 +16,10 @@ namespace torvik {
 inline constexpr int kLogChannel = 1;   // a log or an AK data file
 inline constexpr int kListChannel = 2;  // the ranking list, a formula file, PILOT.TXT
 
+// The reading calls, SetReadPosition and WriteText fail with 52 for a channel other than 1 or 2
+// or one that is not open, and with 54 for a channel open the other way (reading an output,
+// writing an input). FileLength takes a channel open either way.
+
 // Opens an existing file for reading from its first byte. A channel other than 1 or 2 fails
 // with 52; a missing file 53, a missing directory 76, a rejected name 64, anything else 75 (a
 // directory included). Every open first closes the channel, as CloseFile does, if it is open.

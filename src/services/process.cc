@@ -1,3 +1,5 @@
+// The start and end of the process, the command line, the environment, the date, the lines on
+// standard error and standard output, and the console kept in memory for an export.
 #include "services/process.h"
 
 #include <fcntl.h>

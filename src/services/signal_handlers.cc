@@ -1,3 +1,4 @@
+// The handlers of the ending signals, of the stop and of the continuation.
 #include "services/signal_handlers.h"
 
 #include <signal.h>

@@ -13,6 +13,8 @@ namespace torvik {
 
 class SjisToUtf8 {
  public:
+  // Opens the system's CP932 table. Where there is none, one-byte characters 0x00-0x7F still
+  // convert and every other character gives "?" per byte.
   SjisToUtf8();
   ~SjisToUtf8();
   SjisToUtf8(const SjisToUtf8&) = delete;
@@ -34,6 +36,7 @@ class SjisToUtf8 {
   // As AppendText, writing at `to` (room for kMaxFormBytes bytes per byte of the text); gives the
   // bytes written.
   size_t WriteText(std::string_view text, char* to);
+  // AppendText into a new string.
   std::string Convert(std::string_view text);
 
  private:

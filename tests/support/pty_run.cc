@@ -1,3 +1,4 @@
+// Running the binary under forkpty, typing the keys once the output shows the awaited text.
 #include "support/pty_run.h"
 
 #include <poll.h>

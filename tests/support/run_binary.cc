@@ -1,3 +1,5 @@
+// Running the binary in a child process with its own environment, input, limits, signal and
+// timeout, its output collected through files or pipes.
 #include "support/run_binary.h"
 
 #include <fcntl.h>
