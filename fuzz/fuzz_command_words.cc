@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CheckSettings(text, settings);
     FUZZ_CHECK(console.Transcript().empty(), "printed " + Visible(console.Transcript()));
   } catch (const RunEnd& end) {
-    FUZZ_CHECK(end.status() == 0, "stop with status " + std::to_string(end.status()));
+    FUZZ_CHECK(end.status() == kUsageError, "stop with status " + std::to_string(end.status()));
     FUZZ_CHECK(others.all >= 2 && others.filled >= 1, "stopped with " + std::to_string(others.all) +
                                                           " other words: [" + Visible(text) + "]");
     FUZZ_CHECK(console.Transcript() == BeepAndLine(kTooManyWordsLine),

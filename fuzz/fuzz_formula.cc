@@ -172,7 +172,8 @@ Outcome Evaluated(const Values& v) {
     outcome.kind = Outcome::Kind::kFailure;
     outcome.failure = failure.number();
   } catch (const RunEnd& end) {
-    FUZZ_CHECK(end.status() == 0, "formula message with status " + std::to_string(end.status()));
+    FUZZ_CHECK(end.status() == kJobNotDone,
+               "formula message with status " + std::to_string(end.status()));
     outcome.kind = Outcome::Kind::kMessage;
   }
   outcome.transcript = console.Transcript();
