@@ -190,7 +190,11 @@ void WriteRankingList(const std::string& name, const RankingTable& table, bool a
                       int32_t newest_log_date, bool dry_run) {
   ClearScreen();
   writing_list_file = !dry_run;
-  if (!dry_run) OpenReplacement(name, kListChannel);
+  if (dry_run) {
+    CheckReplacementOpen(name);
+  } else {
+    OpenReplacement(name, kListChannel);
+  }
   const Text date_text = automatic ? LogDateText(newest_log_date) : SystemDate();
   WriteAndShow(Title(date_text));
   WriteAndShow("");

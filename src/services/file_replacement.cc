@@ -175,6 +175,24 @@ Replacement BeginReplacement(const std::string& name, const char* operation) {
   return replacement;
 }
 
+void CheckReplacement(const std::string& name, const char* operation) {
+  const std::string target = FinalTargetOf(HostPathFor(name, operation));
+  if (BaseName(target).empty()) Fail(kPathFileAccessError, operation, name);
+  uint32_t permissions = 0;
+  Disk* disk = CurrentDisk();
+  if (ExistingPermissions(target, name, operation, &permissions) &&
+      disk->CheckWritable(target) != 0) {
+    Fail(kPathFileAccessError, operation, name);
+  }
+  const std::string directory = HostDirectoryOf(target).empty() ? "." : HostDirectoryOf(target);
+  FileStatus status;
+  const int found = disk->Stat(directory, &status);
+  if (found == -ENOENT || found == -ENOTDIR) Fail(kPathNotFound, operation, name);
+  if (found != 0) FailWithError(-found, operation, name);
+  if (status.kind != FileStatus::Kind::kDirectory) Fail(kPathNotFound, operation, name);
+  if (disk->CheckWritable(directory) != 0) Fail(kPathFileAccessError, operation, name);
+}
+
 void CommitReplacement(Replacement& replacement, const std::string& name, const char* operation) {
   Disk* disk = CurrentDisk();
   const int synced = disk->Sync(replacement.fd);

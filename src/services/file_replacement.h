@@ -28,6 +28,12 @@ std::string FinalTargetOf(std::string path);
 // other errors as mapped; all raised naming `operation` and `name`.
 Replacement BeginReplacement(const std::string& name, const char* operation);
 
+// The checks of BeginReplacement, with nothing created or removed: for a dry run, which fails
+// where the real run would. The target resolved as there; one that exists and is not a regular
+// file, or that the user may not write, fails with 75; a directory that does not exist with 76,
+// one the user may not write in with 75; all raised naming `operation` and `name`.
+void CheckReplacement(const std::string& name, const char* operation);
+
 // Syncs and closes the temporary file, renames it over the target, then syncs the directory. A
 // failure up to the rename removes the temporary file, leaves the target as it was and is raised.
 // A failure to sync the directory is raised too (the new file then stands in place): the rename

@@ -156,6 +156,8 @@ void OpenReplacement(const std::string& name, int channel) {
   slot.replacement = std::move(replacement);
 }
 
+void CheckReplacementOpen(const std::string& name) { CheckReplacement(name, kReplacementOpen); }
+
 std::string ReadLine(int channel) {
   std::string line;
   ReadLineInto(channel, line);

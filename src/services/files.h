@@ -35,6 +35,9 @@ void OpenOutput(const std::string& name, int channel);
 // list is opened for writing); those of putting it in place are named CloseFile. Only a failure
 // to sync the directory comes after the rename: it is raised with the new file in place.
 void OpenReplacement(const std::string& name, int channel);
+// The checks of OpenReplacement (its failures, named OpenOutput), with no file opened, created
+// or removed: for a dry run, which must fail where the real run would.
+void CheckReplacementOpen(const std::string& name);
 
 // The next line without its line end (CR, CR LF; an LF alone does not end a line; NUL dropped;
 // Ctrl-Z ends the file). Nothing left fails with 62; a line over 32767 bytes fails with 14.

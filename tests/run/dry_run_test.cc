@@ -46,6 +46,9 @@ TEST(DryRunTest, ShowsWhatTheRunWouldDoAndLeavesTheListUntouched) {
       {"first run, no list yet", {"930815.LOG", "930816.LOG"}, {"/A"}},
       {"no log selected", all, {"NONE*.LOG"}},
       {"list in another directory", all, {"/A", "SUB/NEW.LST"}},
+      // Where the real run cannot replace the list, the dry run fails the same way.
+      {"list's directory missing", all, {"/A", "NOPE/NEW.LST"}},
+      {"list is a directory", all, {"/A", "SUB"}},
   };
   for (const DryRunCase& c : cases) {
     SCOPED_TRACE(c.label);
