@@ -1,14 +1,39 @@
 // Writing to the descriptor whatever it takes, and keys through the keyboard.
 #include "services/console_device.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "services/keyboard.h"
 
 namespace torvik {
+
+namespace {
+
+volatile std::sig_atomic_t g_without_waiting = 0;
+
+}  // namespace
+
+int BeginWritingWithoutWaiting(int fd) noexcept {
+  const int saved_errno = errno;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  g_without_waiting = 1;
+  errno = saved_errno;
+  return flags;
+}
+
+void EndWritingWithoutWaiting(int fd, int saved_flags) noexcept {
+  const int saved_errno = errno;
+  g_without_waiting = 0;
+  // The flags belong to the open file, which the shell shares: it gets them back as they were.
+  if (saved_flags >= 0 && (saved_flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, saved_flags);
+  errno = saved_errno;
+}
 
 DescriptorDevice::DescriptorDevice(int fd, Keyboard* keyboard) : fd_(fd), keyboard_(keyboard) {}
 
@@ -18,6 +43,7 @@ void DescriptorDevice::Write(std::string_view bytes) {
     if (written > 0) {
       bytes.remove_prefix(static_cast<size_t>(written));
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (g_without_waiting) return;
       pollfd ready = {fd_, POLLOUT, 0};
       poll(&ready, 1, -1);
     } else if (written == 0 || errno != EINTR) {

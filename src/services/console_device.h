@@ -12,6 +12,13 @@ namespace torvik {
 
 class Keyboard;
 
+// For the signal handlers (async-signal-safe): from BeginWritingWithoutWaiting until
+// EndWritingWithoutWaiting the descriptor is non-blocking and every DescriptorDevice write gives
+// up the bytes the descriptor does not take at once, so that a terminal whose output is stopped
+// (Ctrl-S) cannot hold a handler. Begin gives the descriptor's flags, which End puts back.
+int BeginWritingWithoutWaiting(int fd) noexcept;
+void EndWritingWithoutWaiting(int fd, int saved_flags) noexcept;
+
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
 
@@ -20,8 +27,9 @@ class DescriptorDevice : public ConsoleDevice {
   // `keyboard` may be null (no keys); it is not owned and must outlive the device.
   explicit DescriptorDevice(int fd, Keyboard* keyboard = nullptr);
 
-  // Writes everything, waiting while the descriptor is not ready. Once a write fails (a reader
-  // that has gone, a full disk) every later byte is dropped silently. Async-signal-safe.
+  // Writes everything, waiting while the descriptor is not ready (but see
+  // BeginWritingWithoutWaiting). Once a write fails (a reader that has gone, a full disk) every
+  // later byte is dropped silently. Async-signal-safe.
   void Write(std::string_view bytes) override;
   // The keyboard's Poll; "" without a keyboard.
   std::string PollKey() override;

@@ -107,10 +107,7 @@ void FinishProcess() {
   if (process_keyboard != nullptr) process_keyboard->Restore();
   // The run is over: a signal from here on waits, and never reaches handlers that use the console
   // and the keyboard while the process exits and destroys them.
-  sigset_t handled;
-  sigemptyset(&handled);
-  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) sigaddset(&handled, number);
-  sigprocmask(SIG_BLOCK, &handled, nullptr);
+  BlockHandledSignals();
 }
 
 std::vector<std::string> ProgramArguments() {

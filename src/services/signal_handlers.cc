@@ -7,11 +7,17 @@
 #include <cerrno>
 
 #include "services/console.h"
+#include "services/console_device.h"
 #include "services/keyboard.h"
 
 namespace torvik {
 
 namespace {
+
+// The signals whose default action ends the process and that a user or a system may send to a
+// run (SIGKILL and SIGSTOP cannot be caught; faults such as SIGSEGV are left to their default).
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGTERM, SIGQUIT, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 Keyboard* volatile signal_keyboard = nullptr;
 void (*volatile signal_cleanup)() noexcept = nullptr;
@@ -29,16 +35,32 @@ bool IgnoredAtStart(int number) {
   return sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
+// Ends the process by the signal's default action, so that its status names the signal (and
+// SIGQUIT may leave a core dump).
+[[noreturn]] void EndBy(int number) {
+  signal(number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(number);
+  _exit(128 + number);  // not reached: the default action of every ending signal ends the process
+}
+
 void OnEndingSignal(int number) {
+  const int flags = BeginWritingWithoutWaiting(kStandardOutput);
   FinishConsoleOnSignal();
+  EndWritingWithoutWaiting(kStandardOutput, flags);
   if (Keyboard* keyboard = signal_keyboard) keyboard->Restore();
   if (auto cleanup = signal_cleanup) cleanup();
-  _exit(128 + number);
+  EndBy(number);
 }
 
 void OnStop(int) {
   const int saved_errno = errno;
+  const int flags = BeginWritingWithoutWaiting(kStandardOutput);
   SuspendConsoleOnSignal();
+  EndWritingWithoutWaiting(kStandardOutput, flags);
   if (Keyboard* keyboard = signal_keyboard) keyboard->Suspend();
   // Stop as the default action would; the SIGCONT handler runs once this one has returned.
   signal(SIGTSTP, SIG_DFL);
@@ -56,7 +78,11 @@ void OnContinue(int) {
   if (Keyboard* keyboard = signal_keyboard) keyboard->Resume();
   // Continued in the background, the run leaves the colours and the cursor of the terminal to
   // the foreground job; it takes them again when it is brought back (another SIGCONT).
-  if (isatty(STDOUT_FILENO) == 0 || tcgetpgrp(STDOUT_FILENO) == getpgrp()) ResumeConsoleOnSignal();
+  if (isatty(STDOUT_FILENO) == 0 || tcgetpgrp(STDOUT_FILENO) == getpgrp()) {
+    const int flags = BeginWritingWithoutWaiting(kStandardOutput);
+    ResumeConsoleOnSignal();
+    EndWritingWithoutWaiting(kStandardOutput, flags);
+  }
   errno = saved_errno;
 }
 
@@ -64,7 +90,7 @@ void OnContinue(int) {
 
 void InstallSignalHandlers(Keyboard* keyboard) {
   signal_keyboard = keyboard;
-  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int number : kEndingSignals) {
     if (!IgnoredAtStart(number)) Install(number, &OnEndingSignal);
   }
   if (!IgnoredAtStart(SIGTSTP)) Install(SIGTSTP, &OnStop);
@@ -72,5 +98,14 @@ void InstallSignalHandlers(Keyboard* keyboard) {
 }
 
 void SetCleanupOnSignal(void (*cleanup)() noexcept) { signal_cleanup = cleanup; }
+
+void BlockHandledSignals() {
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int number : kEndingSignals) sigaddset(&handled, number);
+  sigaddset(&handled, SIGTSTP);
+  sigaddset(&handled, SIGCONT);
+  sigprocmask(SIG_BLOCK, &handled, nullptr);
+}
 
 }  // namespace torvik

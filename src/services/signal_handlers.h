@@ -1,7 +1,9 @@
-// The signals of a run. SIGINT, SIGTERM and SIGHUP end it at once: the console's end is sent (on a
-// terminal: colour reset, cursor shown, a line end when the row holds anything), the keyboard
-// mode restored, the cleanup function called, and the process ends with 128 + the signal. SIGTSTP
-// gives the terminal back before the process stops; SIGCONT takes it again.
+// The signals of a run. SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+// SIGPROF and SIGXCPU end it at once: the console's end is sent (on a terminal: colour reset,
+// cursor shown, a line end when the row holds anything) without waiting for the terminal to take
+// it, the keyboard mode restored, the cleanup function called, and the process ends by the
+// signal's default action, so its status names the signal. SIGTSTP gives the terminal back
+// before the process stops; SIGCONT takes it again. No handler ever waits for the output.
 #ifndef TORVIK_SERVICES_SIGNAL_HANDLERS_H_
 #define TORVIK_SERVICES_SIGNAL_HANDLERS_H_
 
@@ -15,6 +17,10 @@ void InstallSignalHandlers(Keyboard* keyboard);
 
 // The function the ending handlers call last (async-signal-safe); null for none.
 void SetCleanupOnSignal(void (*cleanup)() noexcept);
+
+// Blocks every signal that has a handler, for the end of the process: a signal from then on
+// waits and never reaches handlers whose console and keyboard are being destroyed.
+void BlockHandledSignals();
 
 }  // namespace torvik
 

@@ -1,4 +1,4 @@
-// The list write interrupted: by SIGTERM and by SIGKILL at random moments of a run on a list of
+// The list write interrupted: by SIGTERM, SIGQUIT, SIGUSR1, SIGALRM and SIGKILL at random moments of a run on a list of
 // a thousand entries, and by a file size limit that fills the disk. Whatever happens, the list
 // file is byte for byte the old list or the new one, never a mix; a SIGTERM or a failure leaves
 // no temporary file; a SIGKILL may leave one, hidden, which the next run removes.
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -154,9 +155,10 @@ TEST_P(InterruptedWrite, LeavesTheOldListOrTheNewOneWhole) {
   RecordProperty("temporary_files_left", temporaries);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWrite, ::testing::Values(SIGTERM, SIGKILL),
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWrite,
+                         ::testing::Values(SIGTERM, SIGQUIT, SIGUSR1, SIGALRM, SIGKILL),
                          [](const auto& info) {
-                           return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGKILL");
+                           return std::string("SIG") + sigabbrev_np(info.param);
                          });
 
 // A file size limit makes the list write fail with "Disk full" unless the new list fits.

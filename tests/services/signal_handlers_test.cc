@@ -3,6 +3,7 @@
 #include "services/signal_handlers.h"
 
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "services/console.h"
@@ -28,18 +30,31 @@ void WriteCleanupMark() noexcept {
   if (write(cleanup_fd, "cleaned", 7) != 7) _exit(2);
 }
 
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGTERM,   SIGQUIT, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
 void StartChildProcess() {
-  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) std::signal(number, SIG_DFL);
+  for (int number : kEndingSignals) std::signal(number, SIG_DFL);
+  std::signal(SIGTSTP, SIG_DFL);
+  const rlimit no_core{0, 0};  // SIGQUIT and SIGXCPU would dump core
+  setrlimit(RLIMIT_CORE, &no_core);
   char program[] = "torvik";
   char* argv[] = {program, nullptr};
   StartProcess(1, argv);
   SetSignalCleanup(&WriteCleanupMark);
 }
 
+// The exit status as a shell gives it: 128 + the signal for a process ended by one.
 int ExitStatus(pid_t child) {
   int status = 0;
   if (waitpid(child, &status, 0) != child) return -2;
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool EndedBySignal(pid_t child, int number) {
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == number;
 }
 
 class EndingSignalTest : public ::testing::TestWithParam<int> {};
@@ -66,12 +81,13 @@ TEST_P(EndingSignalTest, TranscriptEndsWithTheStatusAndTheCleanup) {
   close(cleanup[1]);
   EXPECT_EQ(ReadAll(output[0]), "emitted\n");  // the buffered row goes out, nothing is lost
   EXPECT_EQ(ReadAll(cleanup[0]), "cleaned");
-  EXPECT_EQ(ExitStatus(child), 128 + GetParam());
+  EXPECT_TRUE(EndedBySignal(child, GetParam())) << "ended by the signal's default action";
   close(output[0]);
   close(cleanup[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGHUP, SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::ValuesIn(kEndingSignals),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(IgnoredSignalTest, SignalIgnoredAtStartStaysIgnored) {
   const pid_t child = fork();

@@ -3,7 +3,9 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -37,6 +39,8 @@ PtyResult RunTorvikOnPty(const PtyRun& run) {
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child < 0) throw std::runtime_error("forkpty failed");
   if (child == 0) {
+    const rlimit no_core{0, 0};  // a run ended by SIGQUIT leaves no core file
+    setrlimit(RLIMIT_CORE, &no_core);
     if (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) _exit(126);
     execve(binary.c_str(), argv.data(), envp.data());
     _exit(127);
@@ -44,11 +48,18 @@ PtyResult RunTorvikOnPty(const PtyRun& run) {
 
   PtyResult result;
   bool typed = run.keys.empty();
+  bool signalled = run.signal_number == 0;
+  auto typed_at = std::chrono::steady_clock::now();
   const auto deadline = std::chrono::steady_clock::now() + run.timeout;
   for (;;) {
     if (!typed && result.output.find(run.type_after) != std::string::npos) {
       if (write(master, run.keys.data(), run.keys.size()) < 0) break;
       typed = true;
+      typed_at = std::chrono::steady_clock::now();
+    }
+    if (typed && !signalled && std::chrono::steady_clock::now() >= typed_at + run.signal_after) {
+      kill(child, run.signal_number);
+      signalled = true;
     }
     struct pollfd fd {master, POLLIN, 0};
     const int ready = poll(&fd, 1, 20);
@@ -68,6 +79,13 @@ PtyResult RunTorvikOnPty(const PtyRun& run) {
   }
   int status = 0;
   waitpid(child, &status, 0);
+  // The mode the run left on the terminal, seen from its side.
+  if (const char* name = ptsname(master)) {
+    const int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios mode{};
+    if (terminal >= 0 && tcgetattr(terminal, &mode) == 0) result.final_mode = mode;
+    if (terminal >= 0) close(terminal);
+  }
   close(master);
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;

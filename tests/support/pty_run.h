@@ -2,9 +2,12 @@
 #ifndef TORVIK_TESTS_SUPPORT_PTY_RUN_H_
 #define TORVIK_TESTS_SUPPORT_PTY_RUN_H_
 
+#include <termios.h>
+
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +20,16 @@ struct PtyRun {
   // Bytes typed at the terminal once the output so far contains `after` ("" types at once).
   std::string type_after;
   std::string keys;
+  // When not 0, this signal is sent to the run this long after the keys were typed.
+  int signal_number = 0;
+  std::chrono::milliseconds signal_after{0};
   std::chrono::milliseconds timeout{10000};
 };
 
 struct PtyResult {
   int exit_status = -1;  // 128 + signal when killed by one; -1 when it timed out
   std::string output;    // every byte the terminal received
+  std::optional<termios> final_mode;  // the terminal's mode once the run has ended
 };
 
 PtyResult RunTorvikOnPty(const PtyRun& run);

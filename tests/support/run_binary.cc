@@ -154,6 +154,8 @@ BinaryResult RunTorvikBinary(const BinaryRun& run) {
     dup2(out, 1);
     dup2(err, 2);
     if (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) _exit(126);
+    const struct rlimit no_core = {0, 0};  // a run ended by SIGQUIT leaves no core file
+    setrlimit(RLIMIT_CORE, &no_core);
     if (piped) {
       const struct rlimit limit = {static_cast<rlim_t>(*run.file_size_limit),
                                    static_cast<rlim_t>(*run.file_size_limit)};
