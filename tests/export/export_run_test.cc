@@ -2,7 +2,10 @@
 // the one line of a stop, and no file is ever written.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,6 +146,28 @@ TEST(ExportRunTest, ListThatCannotBeReadWholeStopsWithOneLineOnStandardError) {
       EXPECT_EQ(dir.Read("TORVIK.LST"), c.list);
     }
   }
+}
+
+TEST(ExportRunTest, FormulaErrorStopsWithItsMessageOnStandardError) {
+  TempDir dir;
+  dir.Write("TORVIK.LST", Example("TORVIK.LST"));
+  dir.Write("KANKYOU.DTF", "\"Q\"\r\n1993,8,16\r\n\"G +\"\r\n");
+  const BinaryResult result = Export(dir, {"--export=html"}, "C.UTF-8");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_output, "");
+  EXPECT_EQ(result.standard_error, "torvik: エラー（賞金首計算式） スタックが空です\n");
+}
+
+TEST(ExportRunTest, StandardOutputThatFailsIsNotReportedAsSuccess) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  dir.Write("TORVIK.LST", Example("TORVIK.LST"));
+  const std::string command = "cd '" + dir.path().string() + "' && LC_ALL=C '" TORVIK_BINARY
+                              "' --export=csv >/dev/full 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(dir.Read("stderr.txt"), "torvik: standard output: No space left on device\n");
 }
 
 TEST(ExportRunTest, EmptyListGivesAnEmptyExport) {
