@@ -111,6 +111,24 @@ HistoryPoint PilotHistory::Point(int i, int k) const {
   return point;
 }
 
+std::vector<int> PilotHistory::StandingOrder(int i) const {
+  const std::vector<uint16_t>& ranks = ranks_[static_cast<std::size_t>(i - 1)];
+  std::vector<int> ranked(ranks.size(), 0);
+  std::vector<int> dead;
+  std::size_t living = 0;
+  for (std::size_t k = 0; k < ranks.size(); ++k) {
+    if (ranks[k] == 0) {
+      dead.push_back(static_cast<int>(k + 1));
+    } else {
+      ranked[ranks[k] - 1u] = static_cast<int>(k + 1);
+      ++living;
+    }
+  }
+  ranked.resize(living);
+  ranked.insert(ranked.end(), dead.begin(), dead.end());
+  return ranked;
+}
+
 int32_t PilotHistory::NamesIndex(const PilotRecord& record) {
   Names names;
   std::memcpy(names.data(), record.owner.data(), 14);

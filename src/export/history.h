@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,10 @@ namespace torvik {
 // month 1-12 and a day the month has), else the name itself (Shift-JIS bytes). Two logs whose
 // names read as the same date are both labelled by their names, so every label is its log's own.
 std::vector<std::string> LogLabels(const std::vector<std::string>& names);
+
+// Where the text of a history's output goes, piece by piece (it may be far larger than the
+// history itself).
+using TextSink = std::function<void(std::string_view)>;
 
 // The state of one entry after one log.
 struct HistoryPoint {
@@ -58,6 +63,9 @@ class PilotHistory {
   int FirstLog(int k) const { return entries_[static_cast<std::size_t>(k - 1)].first_log; }
   // The state of entry k after log i, FirstLog(k) <= i <= LogCount().
   HistoryPoint Point(int i, int k) const;
+  // The entries present after log i in the order of their ranks, then the dead in the order of
+  // their numbers.
+  std::vector<int> StandingOrder(int i) const;
 
  private:
   // The numbers of an entry from one log on, until the next change.

@@ -1,0 +1,18 @@
+// The pilot history as CSV.
+#ifndef TORVIK_EXPORT_HISTORY_CSV_H_
+#define TORVIK_EXPORT_HISTORY_CSV_H_
+
+#include "export/history.h"
+
+namespace torvik {
+
+// RFC 4180, UTF-8, CR LF line ends: the header line "log,rank,owner,pilot,knight,F,W,D,e,G,bounty",
+// then for each log in order one line per entry present after it, in the order of their ranks
+// and the dead (rank empty) after them: the log's label, the rank, the names (escaped as the
+// export escapes them) and the numbers (e -1 where the list shows "--"). One piece per log goes
+// to the sink.
+void WriteHistoryCsv(const PilotHistory& history, const TextSink& sink);
+
+}  // namespace torvik
+
+#endif  // TORVIK_EXPORT_HISTORY_CSV_H_

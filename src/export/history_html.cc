@@ -1,0 +1,130 @@
+// The pilot history's web page.
+#include "export/history_html.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/escape.h"
+#include "export/html_page.h"
+#include "export/line_chart.h"
+#include "export/pilot_text.h"
+
+namespace torvik {
+
+namespace {
+
+constexpr std::string_view kTitle = "パイロットの推移";
+
+// The list's own heads; 戦績 stands over its four numbers.
+constexpr std::string_view kTableHead =
+    "<thead>\n"
+    "<tr><th rowspan=\"2\" class=\"n\">順</th><th rowspan=\"2\">オーナー</th>"
+    "<th rowspan=\"2\">パイロット</th><th rowspan=\"2\">アーマーナイト</th>"
+    "<th colspan=\"4\">戦績</th><th rowspan=\"2\" class=\"n\">Ｃr</th>"
+    "<th rowspan=\"2\" class=\"n\">賞金</th></tr>\n"
+    "<tr><th class=\"n\">F</th><th class=\"n\">W</th><th class=\"n\">D</th>"
+    "<th class=\"n\">e</th></tr>\n"
+    "</thead>\n";
+
+std::string NumberCell(const std::string& text) { return "<td class=\"n\">" + text + "</td>"; }
+std::string NumberCell(long long n) { return NumberCell(std::to_string(n)); }
+std::string TextCell(std::string_view sjis) { return "<td>" + HtmlText(NameAsUtf8(sjis)) + "</td>"; }
+
+std::string Row(const HistoryPoint& p) {
+  return "<tr>" + NumberCell(p.rank) + TextCell(p.owner) + TextCell(p.pilot) +
+         TextCell(p.knight) + NumberCell(p.F) + NumberCell(p.W) + NumberCell(p.D) +
+         NumberCell(p.e < 0 ? std::string("--") : std::to_string(p.e)) + NumberCell(p.G) +
+         NumberCell(p.bounty) + "</tr>\n";
+}
+
+std::string Standings(const PilotHistory& history) {
+  const int last = history.LogCount();
+  std::string html = "<div class=\"wide\">\n<table>\n";
+  html += kTableHead;
+  html += "<tbody>\n";
+  for (int k : history.StandingOrder(last)) {
+    const HistoryPoint p = history.Point(last, k);
+    if (p.rank > 0) html += Row(p);
+  }
+  html += "</tbody>\n</table>\n</div>\n";
+  return html;
+}
+
+// The entries ranked highest after the last log, highest first.
+std::vector<int> Charted(const PilotHistory& history) {
+  std::vector<int> charted;
+  for (int k : history.StandingOrder(history.LogCount())) {
+    if (static_cast<int>(charted.size()) == kHistoryChartedPilots) break;
+    if (history.Point(history.LogCount(), k).rank > 0) charted.push_back(k);
+  }
+  return charted;
+}
+
+std::vector<ChartLine> Lines(const PilotHistory& history, const std::vector<int>& charted,
+                             bool ranks) {
+  std::vector<ChartLine> lines;
+  for (int k : charted) {
+    ChartLine line;
+    line.name = NameAsUtf8(history.Point(history.LogCount(), k).pilot);
+    line.first = history.FirstLog(k) - 1;
+    for (int i = history.FirstLog(k); i <= history.LogCount(); ++i) {
+      const HistoryPoint p = history.Point(i, k);
+      line.values.push_back(ranks ? p.rank : p.bounty);
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The names in the lines' colours and dashes, with each pilot's rank and bounty at the end.
+std::string Legend(const PilotHistory& history, const std::vector<int>& charted) {
+  std::string html =
+      "<ol class=\"legend\" style=\"list-style: none; padding: 0; margin: 0.3em 0 1em; "
+      "display: flex; flex-wrap: wrap; gap: 0.2em 1.4em;\">\n";
+  for (std::size_t n = 0; n < charted.size(); ++n) {
+    const HistoryPoint p = history.Point(history.LogCount(), charted[n]);
+    const bool dashed = !LineDashes(static_cast<int>(n)).empty();
+    html += "<li><span style=\"display: inline-block; width: 1.8em; vertical-align: middle; "
+            "border-top: 3px " + std::string(dashed ? "dashed" : "solid") + " " +
+            std::string(LineColour(static_cast<int>(n))) + ";\"></span> " +
+            std::to_string(p.rank) + ". " + HtmlText(NameAsUtf8(p.pilot)) + " (" +
+            std::to_string(p.bounty) + ")</li>\n";
+  }
+  html += "</ol>\n";
+  return html;
+}
+
+}  // namespace
+
+void WriteHistoryHtml(const PilotHistory& history, const TextSink& sink) {
+  sink(HtmlPageStart(kTitle));
+  std::string html = "<h1>" + HtmlText(kTitle) + "</h1>\n";
+  const int last = history.LogCount();
+  if (last == 0) {
+    sink(html + HtmlPageEnd());
+    return;
+  }
+  std::vector<std::string> labels;
+  for (int i = 1; i <= last; ++i) labels.push_back(NameAsUtf8(history.Label(i)));
+  html += "<p class=\"date\">" + HtmlText(labels.front()) +
+          (last > 1 ? " – " + HtmlText(labels.back()) : std::string()) + "（" +
+          std::to_string(last) + " ログ）</p>\n";
+  html += "<h2>" + HtmlText(labels.back()) + " の順位</h2>\n";
+  html += Standings(history);
+  sink(html);
+  const std::vector<int> charted = Charted(history);
+  if (!charted.empty()) {
+    const std::string count = "上位" + std::to_string(charted.size()) + "名";
+    const std::string legend = Legend(history, charted);
+    const std::string bounty_title = "賞金の推移 " + count;
+    sink("<h2>" + HtmlText(bounty_title) + "</h2>\n" + legend +
+         SvgLineChart(bounty_title, labels, Lines(history, charted, false), false));
+    const std::string rank_title = "順位の推移 " + count;
+    sink("<h2>" + HtmlText(rank_title) + "</h2>\n" + legend +
+         SvgLineChart(rank_title, labels, Lines(history, charted, true), true));
+  }
+  sink(HtmlPageEnd());
+}
+
+}  // namespace torvik

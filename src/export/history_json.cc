@@ -1,0 +1,73 @@
+// The pilot history as JSON.
+#include "export/history_json.h"
+
+#include <string>
+#include <vector>
+
+#include "export/escape.h"
+#include "export/pilot_text.h"
+
+namespace torvik {
+
+namespace {
+
+void AddNumber(std::string& json, const char* name, long long value) {
+  json += ", \"";
+  json += name;
+  json += "\": ";
+  json += std::to_string(value);
+}
+
+void AddPoint(std::string& json, const std::string& label, const HistoryPoint& p) {
+  json += "{\"log\": ";
+  json += label;
+  json += ", \"rank\": ";
+  json += p.rank > 0 ? std::to_string(p.rank) : "null";
+  AddNumber(json, "bounty", p.bounty);
+  AddNumber(json, "F", p.F);
+  AddNumber(json, "W", p.W);
+  AddNumber(json, "D", p.D);
+  AddNumber(json, "e", p.e < 0 ? -1 : p.e);
+  AddNumber(json, "G", p.G);
+  json += '}';
+}
+
+void AddPilot(std::string& json, const PilotHistory& history, int k,
+              const std::vector<std::string>& labels) {
+  const int last = history.LogCount();
+  const HistoryPoint now = history.Point(last, k);
+  json += "{\"entry\": " + std::to_string(k);
+  json += ", \"owner\": " + JsonString(NameAsUtf8(now.owner));
+  json += ", \"pilot\": " + JsonString(NameAsUtf8(now.pilot));
+  json += ", \"knight\": " + JsonString(NameAsUtf8(now.knight));
+  json += ",\n     \"series\": [";
+  for (int i = history.FirstLog(k); i <= last; ++i) {
+    json += i == history.FirstLog(k) ? "\n      " : ",\n      ";
+    AddPoint(json, labels[static_cast<std::size_t>(i - 1)], history.Point(i, k));
+  }
+  json += "]}";
+}
+
+}  // namespace
+
+void WriteHistoryJson(const PilotHistory& history, const TextSink& sink) {
+  std::vector<std::string> labels;
+  std::string json = "{\n  \"logs\": [";
+  for (int i = 1; i <= history.LogCount(); ++i) {
+    labels.push_back(JsonString(NameAsUtf8(history.Label(i))));
+    json += i == 1 ? "" : ", ";
+    json += labels.back();
+  }
+  json += "],\n  \"pilots\": [";
+  sink(json);
+  const std::vector<int> order =
+      history.LogCount() > 0 ? history.StandingOrder(history.LogCount()) : std::vector<int>{};
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    json = n == 0 ? "\n    " : ",\n    ";
+    AddPilot(json, history, order[n], labels);
+    sink(json);
+  }
+  sink(order.empty() ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+}  // namespace torvik
