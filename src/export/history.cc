@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "failure/failure.h"
+#include "ranking/ordering.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 
@@ -45,12 +46,6 @@ std::string DateLabel(int32_t number) {
   char text[kDateDigits + 5];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   return text;
-}
-
-// True when p stands before q in the list: higher bounty, or the same bounty and lower G.
-bool RanksBefore(const PilotRecord& p, const PilotRecord& q) {
-  if (p.bounty != q.bounty) return p.bounty > q.bounty;
-  return p.G < q.G;
 }
 
 }  // namespace

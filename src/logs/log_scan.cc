@@ -46,9 +46,10 @@ void ShowFigure(int position_column, int32_t figure) {
   PrintText(RightAlignNumber(figure, kFigureColumns), kNoLineEnd);
 }
 
-// Log i of n: every line read, the progress line kept up, every ranking row merged.
+// Log i of n: every line read, the progress line kept up (unless quiet), every ranking row
+// merged.
 void ScanLogFile(int i, int n, const std::string& name, const std::string& log_directory,
-                 RankingTable& table) {
+                 RankingTable& table, bool quiet) {
   OpenInput(log_directory + name, kLogChannel);
   const int32_t size = FileLength(kLogChannel) / kBytesPerKB;
   int32_t shown = 0;
@@ -56,32 +57,39 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
   std::string line;
   while (!AtEnd(kLogChannel)) {
     ReadLineInto(kLogChannel, line);
-    const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
-    // A new screen line has begun: the first line, or after the merge showed a replaced entry.
-    if (position_column == 0 || CursorColumn() == 1) {
-      position_column = PrintProgressHead(i, n, name, size);
-    }
-    if (shown < position) {
-      if (PollKey() == kEscapeKey) EndRun(kJobNotDone);
-      ShowFigure(position_column, position);
-      shown = position;
+    if (!quiet) {
+      const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
+      // A new screen line has begun: the first line, or after the merge showed a replaced entry.
+      if (position_column == 0 || CursorColumn() == 1) {
+        position_column = PrintProgressHead(i, n, name, size);
+      }
+      if (shown < position) {
+        if (PollKey() == kEscapeKey) EndRun(kJobNotDone);
+        ShowFigure(position_column, position);
+        shown = position;
+      }
     }
     const RowLayout layout = ClassifyRankingRow(line);
-    if (layout != RowLayout::kNone) MergeLogRow(table, line, layout);
+    if (layout != RowLayout::kNone) MergeLogRow(table, line, layout, !quiet);
   }
-  // A log without a line still gets its whole progress line.
-  if (position_column == 0) position_column = PrintProgressHead(i, n, name, size);
-  ShowFigure(position_column, size);
+  if (!quiet) {
+    // A log without a line still gets its whole progress line.
+    if (position_column == 0) position_column = PrintProgressHead(i, n, name, size);
+    ShowFigure(position_column, size);
+  }
   CloseFile(kLogChannel);
-  PrintText("", kLineEnd);
+  if (!quiet) PrintText("", kLineEnd);
 }
 
 }  // namespace
 
 void ScanLogFiles(const std::vector<std::string>& names, const std::string& log_directory,
-                  RankingTable& table) {
+                  RankingTable& table, const ScanOptions& options) {
   const int n = static_cast<int>(names.size());
-  for (int i = 1; i <= n; ++i) ScanLogFile(i, n, names[i - 1], log_directory, table);
+  for (int i = 1; i <= n; ++i) {
+    ScanLogFile(i, n, names[i - 1], log_directory, table, options.quiet);
+    if (options.after_log) options.after_log(i, table);
+  }
 }
 
 }  // namespace torvik

@@ -56,7 +56,7 @@ bool IsNewer(const PilotRecord& entry, int16_t new_f, int32_t new_g, bool dead, 
 
 }  // namespace
 
-void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout) {
+void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout, bool show) {
   const LogRowKeys keys = KeysOf(row, layout);
   const bool by_owner = IsBlank(keys.pilot);
   const int k = by_owner ? table.FindFirstByOwner(keys.owner) : table.FindFirstByPilot(keys.pilot);
@@ -65,6 +65,10 @@ void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout) {
     return;
   }
   if (!IsNewer(table.Entry(k), NewF(row, layout), NewG(row, layout), keys.dead, by_owner)) return;
+  if (!show) {
+    table.Replace(k, ParseRankingRow(row, layout, keys.dead));
+    return;
+  }
   // The old row overwrites the progress line; the new one follows on the next line.
   MoveCursor(CursorRow(), 1);
   PrintText(FormatRankingRow(table.Entry(k)), kLineEnd);

@@ -14,8 +14,8 @@ namespace torvik {
 // line of the scan, or appends a new entry silently when nothing matches. `layout` is the row's
 // layout as ClassifyRankingRow gives it (76- or 79-byte), not tested again. Keeps nothing between
 // calls. A row that does not convert fails as ParseRankingRow does; a 1024th entry fails with 9
-// "MergeLogRow".
-void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout);
+// "MergeLogRow". Without `show`, a replacement is made the same but not shown.
+void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout, bool show = true);
 
 }  // namespace torvik
 

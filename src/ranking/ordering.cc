@@ -11,12 +11,6 @@ namespace torvik {
 
 namespace {
 
-// True when p must stand before q: higher bounty, or the same bounty and lower G.
-bool RanksBefore(const PilotRecord& p, const PilotRecord& q) {
-  if (p.bounty != q.bounty) return p.bounty > q.bounty;
-  return p.G < q.G;
-}
-
 // order[p - 1] = the number of the entry that belongs at position p.
 std::vector<int> RankingOrder(const RankingTable& table) {
   std::vector<int> order(table.Count());
@@ -48,6 +42,11 @@ void Arrange(RankingTable& table, const std::vector<int>& order) {
 }
 
 }  // namespace
+
+bool RanksBefore(const PilotRecord& p, const PilotRecord& q) {
+  if (p.bounty != q.bounty) return p.bounty > q.bounty;
+  return p.G < q.G;
+}
 
 void SortRankingTable(RankingTable& table) { Arrange(table, RankingOrder(table)); }
 

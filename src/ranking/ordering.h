@@ -8,6 +8,10 @@ namespace torvik {
 
 void SortRankingTable(RankingTable& table);
 
+// True when p stands before q in the ranking order: higher bounty, or the same bounty and lower G.
+// Entries for which neither stands before the other keep their order.
+bool RanksBefore(const PilotRecord& p, const PilotRecord& q);
+
 }  // namespace torvik
 
 #endif  // TORVIK_RANKING_ORDERING_H_

@@ -409,5 +409,55 @@ TEST_F(ScanLogFilesTest, EndsWhereTheLogsOrTheMergeEndIt) {
   }
 }
 
+// What a scan with the per-log call saw: the entries (as Describe shows them) after each log.
+struct PerLogScan {
+  std::vector<std::vector<std::string>> states;
+  std::string transcript;
+  bool ended = false;
+};
+
+// The quiet scan merges as the shown one does, log by log, but shows nothing and takes no key.
+TEST_F(ScanLogFilesTest, QuietScanMergesTheSameAndShowsNothing) {
+  const std::vector<std::pair<std::string, std::string>> logs = {
+      {"1.LOG", ReplacingLog(3000)}, {"2.LOG", ""}, {"3.LOG", "\x1a" + KBLines(2)},
+      {"4.LOG", ReplacingLog(700) + MixedRows(200)}};
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : logs) {
+    Log(name, bytes);
+    names.push_back(name);
+  }
+  const std::string list_row = Row76({.owner = "O1", .pilot = "P3", .F = "5"});
+  auto scan = [&](bool quiet, const std::string& keys) {
+    PerLogScan result;
+    RankingTable table;
+    table.Append(ParseRankingRow(list_row, RowLayout::k76, false), "Test");
+    ScanOptions options;
+    options.quiet = quiet;
+    options.after_log = [&result](int i, const RankingTable& now) {
+      EXPECT_EQ(i, static_cast<int>(result.states.size()) + 1);
+      std::vector<std::string> entries;
+      for (int k = 1; k <= now.Count(); ++k) entries.push_back(testing::Describe(now.Entry(k)));
+      result.states.push_back(std::move(entries));
+    };
+    CapturedConsole console(keys);
+    try {
+      ScanLogFiles(names, "", table, options);
+    } catch (const RunEnd&) {
+      result.ended = true;
+    }
+    CloseAll();
+    result.transcript = console.Transcript();
+    return result;
+  };
+  const PerLogScan quiet = scan(true, std::string(20, '\x1b'));
+  EXPECT_FALSE(quiet.ended);
+  EXPECT_EQ(quiet.transcript, "");
+  const PerLogScan shown = scan(false, "");
+  EXPECT_FALSE(shown.ended);
+  EXPECT_NE(shown.transcript, "");
+  ASSERT_EQ(shown.states.size(), names.size());
+  EXPECT_EQ(quiet.states, shown.states);
+}
+
 }  // namespace
 }  // namespace torvik
