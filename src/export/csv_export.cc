@@ -12,25 +12,17 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kHeader = "rank,owner,pilot,knight,F,W,D,e,G,bounty,date,title";
 
-// A text as a spreadsheet shows it, not as a formula it would evaluate.
-std::string TextField(std::string_view utf8) {
-  if (!utf8.empty() && std::string_view("=+-@\t\r").find(utf8.front()) != std::string_view::npos) {
-    return CsvField("'" + std::string(utf8));
-  }
-  return CsvField(utf8);
-}
-
 }  // namespace
 
 std::string ListAsCsv(const ExportedList& list) {
   std::string csv(kHeader);
   csv += kLineEnd;
-  const std::string tail = "," + TextField(list.date) + "," + TextField(list.title);
+  const std::string tail = "," + CsvTextField(list.date) + "," + CsvTextField(list.title);
   for (const ExportedPilot& p : list.pilots) {
     csv += std::to_string(p.rank);
     for (const std::string* text : {&p.owner, &p.pilot, &p.knight}) {
       csv += ',';
-      csv += TextField(*text);
+      csv += CsvTextField(*text);
     }
     for (long long number : {0LL + p.F, 0LL + p.W, 0LL + p.D, 0LL + p.e, 0LL + p.G,
                              0LL + p.bounty}) {

@@ -33,6 +33,13 @@ std::string CsvField(std::string_view utf8) {
   return field;
 }
 
+std::string CsvTextField(std::string_view utf8) {
+  if (!utf8.empty() && std::string_view("=+-@\t\r").find(utf8.front()) != std::string_view::npos) {
+    return CsvField("'" + std::string(utf8));
+  }
+  return CsvField(utf8);
+}
+
 std::string JsonString(std::string_view utf8) {
   std::string out = "\"";
   for (size_t i = 0; i < utf8.size(); ++i) {

@@ -14,6 +14,10 @@ namespace torvik {
 // doubled.
 std::string CsvField(std::string_view utf8);
 
+// A CSV field for a text as a spreadsheet shows it, not as a formula it would evaluate: CsvField
+// of the text, with "'" before it when it begins with =, +, -, @, a tab or CR.
+std::string CsvTextField(std::string_view utf8);
+
 // A JSON string, the quotes included: " and \ escaped with a backslash, every control character
 // (below 0x20, and 0x7F) as \u00XX, and <, >, &, U+2028 and U+2029 as \u escapes too, so the
 // string is also safe inside an HTML page or a script.

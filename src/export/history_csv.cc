@@ -20,7 +20,7 @@ void AddLine(std::string& csv, const std::string& label, const HistoryPoint& p) 
   if (p.rank > 0) csv += std::to_string(p.rank);
   for (std::string_view name : {p.owner, p.pilot, p.knight}) {
     csv += ',';
-    csv += CsvField(NameAsUtf8(name));
+    csv += CsvTextField(NameAsUtf8(name));
   }
   for (long long number : {0LL + p.F, 0LL + p.W, 0LL + p.D, p.e < 0 ? -1LL : 0LL + p.e,
                            0LL + p.G, 0LL + p.bounty}) {
@@ -38,7 +38,7 @@ void WriteHistoryCsv(const PilotHistory& history, const TextSink& sink) {
   sink(csv);
   for (int i = 1; i <= history.LogCount(); ++i) {
     csv.clear();
-    const std::string label = CsvField(NameAsUtf8(history.Label(i)));
+    const std::string label = CsvTextField(NameAsUtf8(history.Label(i)));
     for (int k : history.StandingOrder(i)) AddLine(csv, label, history.Point(i, k));
     sink(csv);
   }

@@ -8,9 +8,9 @@ namespace torvik {
 
 // RFC 4180, UTF-8, CR LF line ends: the header line "log,rank,owner,pilot,knight,F,W,D,e,G,bounty",
 // then for each log in order one line per entry present after it, in the order of their ranks
-// and the dead (rank empty) after them: the log's label, the rank, the names (escaped as the
-// export escapes them) and the numbers (e -1 where the list shows "--"). One piece per log goes
-// to the sink.
+// and the dead (rank empty) after them: the log's label, the rank, the names and the numbers (e
+// -1 where the list shows "--"). Texts are escaped as the export escapes them (CsvTextField).
+// One piece per log goes to the sink.
 void WriteHistoryCsv(const PilotHistory& history, const TextSink& sink);
 
 }  // namespace torvik

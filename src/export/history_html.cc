@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "export/escape.h"
+#include "export/exported_list.h"
+#include "export/html_export.h"
 #include "export/html_page.h"
 #include "export/line_chart.h"
 #include "export/pilot_text.h"
@@ -16,39 +18,17 @@ namespace {
 
 constexpr std::string_view kTitle = "パイロットの推移";
 
-// The list's own heads; 戦績 stands over its four numbers.
-constexpr std::string_view kTableHead =
-    "<thead>\n"
-    "<tr><th rowspan=\"2\" class=\"n\">順</th><th rowspan=\"2\">オーナー</th>"
-    "<th rowspan=\"2\">パイロット</th><th rowspan=\"2\">アーマーナイト</th>"
-    "<th colspan=\"4\">戦績</th><th rowspan=\"2\" class=\"n\">Ｃr</th>"
-    "<th rowspan=\"2\" class=\"n\">賞金</th></tr>\n"
-    "<tr><th class=\"n\">F</th><th class=\"n\">W</th><th class=\"n\">D</th>"
-    "<th class=\"n\">e</th></tr>\n"
-    "</thead>\n";
-
-std::string NumberCell(const std::string& text) { return "<td class=\"n\">" + text + "</td>"; }
-std::string NumberCell(long long n) { return NumberCell(std::to_string(n)); }
-std::string TextCell(std::string_view sjis) { return "<td>" + HtmlText(NameAsUtf8(sjis)) + "</td>"; }
-
-std::string Row(const HistoryPoint& p) {
-  return "<tr>" + NumberCell(p.rank) + TextCell(p.owner) + TextCell(p.pilot) +
-         TextCell(p.knight) + NumberCell(p.F) + NumberCell(p.W) + NumberCell(p.D) +
-         NumberCell(p.e < 0 ? std::string("--") : std::to_string(p.e)) + NumberCell(p.G) +
-         NumberCell(p.bounty) + "</tr>\n";
-}
-
+// The living entries after the last log as the list shows them, in their ranks' order.
 std::string Standings(const PilotHistory& history) {
   const int last = history.LogCount();
-  std::string html = "<div class=\"wide\">\n<table>\n";
-  html += kTableHead;
-  html += "<tbody>\n";
+  std::vector<ExportedPilot> pilots;
   for (int k : history.StandingOrder(last)) {
     const HistoryPoint p = history.Point(last, k);
-    if (p.rank > 0) html += Row(p);
+    if (p.rank == 0) continue;
+    pilots.push_back({p.rank, NameAsUtf8(p.owner), NameAsUtf8(p.pilot), NameAsUtf8(p.knight),
+                      p.F, p.W, p.D, p.e < 0 ? -1 : p.e, p.G, p.bounty});
   }
-  html += "</tbody>\n</table>\n</div>\n";
-  return html;
+  return HtmlListTable(pilots);
 }
 
 // The entries ranked highest after the last log, highest first.

@@ -50,16 +50,21 @@ std::vector<ChartBar> TopBounties(const std::vector<ExportedPilot>& pilots) {
 
 }  // namespace
 
+std::string HtmlListTable(const std::vector<ExportedPilot>& pilots) {
+  std::string table = "<div class=\"wide\">\n<table>\n";
+  table += kTableHead;
+  table += "<tbody>\n";
+  for (const ExportedPilot& p : pilots) table += Row(p);
+  table += "</tbody>\n</table>\n</div>\n";
+  return table;
+}
+
 std::string ListAsHtml(const ExportedList& list) {
   const std::string title = list.title.empty() ? std::string(kUntitled) : list.title;
   std::string page = HtmlPageStart(title);
   page += "<h1>" + HtmlText(title) + "</h1>\n";
   if (!list.date.empty()) page += "<p class=\"date\">" + HtmlText(list.date) + "</p>\n";
-  page += "<div class=\"wide\">\n<table>\n";
-  page += kTableHead;
-  page += "<tbody>\n";
-  for (const ExportedPilot& p : list.pilots) page += Row(p);
-  page += "</tbody>\n</table>\n</div>\n";
+  page += HtmlListTable(list.pilots);
   if (!list.pilots.empty()) {
     const std::vector<ChartBar> bars = TopBounties(list.pilots);
     const std::string heading = "賞金 上位" + std::to_string(bars.size()) + "名";

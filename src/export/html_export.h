@@ -3,6 +3,7 @@
 #define TORVIK_EXPORT_HTML_EXPORT_H_
 
 #include <string>
+#include <vector>
 
 #include "export/exported_list.h"
 
@@ -16,6 +17,10 @@ inline constexpr int kChartedPilots = 20;
 // and its numbers right-aligned, then an SVG bar chart of the twenty highest bounties (ties in the
 // list's order), each bar labelled with the pilot's name. Every text is escaped (HtmlText).
 std::string ListAsHtml(const ExportedList& list);
+
+// The table of the page: a block that scrolls sideways on a narrow screen, the list's column
+// heads, one row per pilot in the given order.
+std::string HtmlListTable(const std::vector<ExportedPilot>& pilots);
 
 }  // namespace torvik
 

@@ -65,9 +65,9 @@ TEST(HistoryFormatsTest, CsvHasALinePerLogAndEntryInRankOrder) {
             "930815.LOG,2,\"a,b\",BEE,K2,5,1,2,3,200,50\r\n"
             "930816.LOG,1,\"a,b\",BEE,K2,6,1,2,3,300,120\r\n"
             "930816.LOG,2,Keli,ACE,K1,10,1,2,-1,500,100\r\n"
-            "930816.LOG,3,\"O\"\"q\",=CAT," + kZeboUtf8 + ",1,1,2,0,0,10\r\n"
+            "930816.LOG,3,\"O\"\"q\",'=CAT," + kZeboUtf8 + ",1,1,2,0,0,10\r\n"
             "LATE.LOG,1,\"a,b\",BEE,K2,6,1,2,3,300,120\r\n"
-            "LATE.LOG,2,\"O\"\"q\",=CAT," + kZeboUtf8 + ",1,1,2,0,0,10\r\n"
+            "LATE.LOG,2,\"O\"\"q\",'=CAT," + kZeboUtf8 + ",1,1,2,0,0,10\r\n"
             "LATE.LOG,,Keli,ACE,K1,11,1,2,-1,600,130\r\n");
 }
 
