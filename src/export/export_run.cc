@@ -1,40 +1,19 @@
 // The export run.
 #include "export/export_run.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "export/csv_export.h"
 #include "export/html_export.h"
 #include "export/json_export.h"
 #include "export/markdown_export.h"
+#include "export/output_stops.h"
 #include "failure/failure.h"
 #include "formula/formula_source.h"
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_table.h"
 #include "services/files.h"
 #include "services/process.h"
-#include "text/number_text.h"
 
 namespace torvik {
-
-namespace {
-
-// An own stop of the reading (a formula's message, the list reader's stop): what the console
-// showed goes to standard error.
-[[noreturn]] void StopWithNotes() {
-  for (const std::string& line : TakeConsoleLines()) NoteOnStandardError(line);
-  throw RunEnd(kJobNotDone);
-}
-
-[[noreturn]] void StopOnListFailure(const RunFailure& failure, const std::string& name) {
-  std::string note = name + ": " + std::string(failure.text());
-  if (failure.line() > 0) note += " line " + TrimmedNumber(failure.line());
-  NoteOnStandardError(note);
-  throw RunEnd(kJobNotDone);
-}
-
-}  // namespace
 
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
   std::string lower(name);
@@ -71,12 +50,11 @@ std::string ExportedText(ExportFormat format, const std::string& name) {
     return ExportOf(format, ExportedListOf(ReadListHeading(name), table));
   } catch (const RunFailure& failure) {
     CloseAll();
-    if (reading_list) StopOnListFailure(failure, name);
-    NoteOnStandardError(FailureReportLine(failure));
-    throw RunEnd(kRunFailed);
+    if (reading_list) StopOnUnreadableList(failure, name);
+    StopOnRunFailure(failure);
   } catch (const RunEnd&) {
     CloseAll();
-    StopWithNotes();
+    StopWithConsoleNotes();
   }
 }
 
@@ -85,12 +63,7 @@ std::string ExportedText(ExportFormat format, const std::string& name) {
 void RunExport(ExportFormat format, const std::string& list_file_name) {
   KeepConsoleInMemory();
   const std::string output = ExportedText(format, list_file_name);
-  const int error = WriteStandardOutput(output);
-  if (error != 0 && error != EPIPE) {
-    NoteOnStandardError(std::string("standard output: ") + std::strerror(error));
-    throw RunEnd(kJobNotDone);
-  }
-  throw RunEnd(kJobDone);
+  EndAfterOutput(WriteStandardOutput(output));
 }
 
 }  // namespace torvik

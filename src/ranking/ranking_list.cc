@@ -162,6 +162,11 @@ int32_t ReadRankingList(const std::string& name, RankingTable& table) {
   return date;
 }
 
+bool IsMissingList(const RunFailure& failure) {
+  return failure.line() == 0 &&
+         (failure.number() == kFileNotFound || failure.number() == kPathNotFound);
+}
+
 std::string FormatRankingRow(const PilotRecord& record) {
   const int16_t bounty =
       EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);

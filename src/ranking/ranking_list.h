@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "failure/failure.h"
 #include "ranking/pilot_record.h"
 #include "ranking/ranking_table.h"
 
@@ -29,6 +30,10 @@ inline constexpr std::string_view kListSeparator =
 // channel is closed in every case. A row line of another length than 76 or 79 bytes ends the run
 // with the beep and "ランキング元データの異常です".
 int32_t ReadRankingList(const std::string& name, RankingTable& table);
+
+// Whether a failure of ReadRankingList says that the list does not exist yet (no file, or no
+// directory): a first run's list, which counts as an empty table with list date 0.
+bool IsMissingList(const RunFailure& failure);
 
 // The 76-byte row of the record (rank column "死 " for a dead entry, else three spaces); the bounty
 // is evaluated anew, so a faulty formula fails or stops the run here as EvaluateBounty does.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/export_run.h"
+#include "export/history_run.h"
 #include "formula/formula_source.h"
 #include "personal/personal_data.h"
 #include "run/command_words.h"
@@ -37,6 +38,14 @@ void ShowBanner() {
   PrintText(kCredit, kLineEnd);
 }
 
+// The run settings of the command text, the list file name "TORVIK.LST" unless it names one.
+RunSettings SettingsOf(const std::string& command_text) {
+  RunSettings settings = SplitCommandWords(command_text);
+  settings.log_directory = TrimRight(settings.log_directory);
+  if (settings.list_file_name.empty()) settings.list_file_name = "TORVIK.LST";
+  return settings;
+}
+
 // The refusal of an unknown option: two lines on standard error, the argument as typed, and
 // nothing else shown, read or written.
 [[noreturn]] void RefuseUnknownOption(const std::string& argument) {
@@ -62,10 +71,27 @@ void ShowBanner() {
   RunExport(*ExportFormatNamed(options.export_format), name);
 }
 
+// The history run on the command text's pattern (or /A) and list file name, before anything is
+// shown on the console. A command text without a pattern is a usage error.
+[[noreturn]] void RunHistoryOf(const std::string& format, const std::string& command_text) {
+  if (command_text.empty()) RefuseUsage("--history needs a log pattern or /A");
+  // Too many words: their message on standard error, which carries no history.
+  KeepConsoleInMemory();
+  RunSettings settings;
+  try {
+    settings = SettingsOf(command_text);
+  } catch (const RunEnd&) {
+    for (const std::string& line : TakeConsoleLines()) NoteOnStandardError(line);
+    throw;
+  }
+  RunHistory(*HistoryFormatNamed(format), {settings.automatic, settings.log_pattern,
+                                           settings.log_directory, settings.list_file_name});
+}
+
 // Everything from the options to the end of the chosen mode; always ends by an exception.
 [[noreturn]] void Startup() {
-  const Options options =
-      ParseOptions(ProgramArguments(), OptionsInUse{.dry_run = true, .exports = true});
+  const Options options = ParseOptions(
+      ProgramArguments(), OptionsInUse{.dry_run = true, .exports = true, .history = true});
   if (!options.unknown_option.empty()) RefuseUnknownOption(options.unknown_option);
   if (options.version) {
     PrintText(kVersionString, kLineEnd);
@@ -77,6 +103,7 @@ void ShowBanner() {
   if (options.dry_run && ByteFind(command_text, ".DAT") > 0) {
     RefuseUsage("--dry-run is for an update run, not for AK data files (PILOT.TXT)");
   }
+  if (!options.history_format.empty()) RunHistoryOf(options.history_format, command_text);
   ShowBanner();
   if (command_text.empty() || options.help) ShowUsage();
 
@@ -86,9 +113,7 @@ void ShowBanner() {
     EndRun(kJobDone);
   }
 
-  RunSettings settings = SplitCommandWords(command_text);
-  settings.log_directory = TrimRight(settings.log_directory);
-  if (settings.list_file_name.empty()) settings.list_file_name = "TORVIK.LST";
+  RunSettings settings = SettingsOf(command_text);
   settings.dry_run = options.dry_run;
   RunUpdate(settings);
 }

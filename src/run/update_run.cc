@@ -18,12 +18,6 @@ namespace torvik {
 
 namespace {
 
-// A list that does not exist yet (the first run) reads as an empty table.
-bool IsMissingList(const RunFailure& failure) {
-  return failure.line() == 0 &&
-         (failure.number() == kFileNotFound || failure.number() == kPathNotFound);
-}
-
 // A list that cannot be read whole is never rewritten: the run stops here, naming the failure, the
 // file and the line, and the list stays as it is.
 [[noreturn]] void StopOnUnreadableList(const RunFailure& failure, const std::string& name) {

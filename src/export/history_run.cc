@@ -1,0 +1,121 @@
+// The history run.
+#include "export/history_run.h"
+
+#include <vector>
+
+#include "export/history_csv.h"
+#include "export/history_html.h"
+#include "export/history_json.h"
+#include "export/output_stops.h"
+#include "failure/failure.h"
+#include "formula/formula_source.h"
+#include "logs/log_scan.h"
+#include "logs/log_selection.h"
+#include "ranking/ranking_list.h"
+#include "ranking/ranking_table.h"
+#include "services/files.h"
+#include "services/process.h"
+
+namespace torvik {
+
+namespace {
+
+// Standard output is written in pieces of about this size.
+constexpr std::size_t kOutputPiece = 64 * 1024;
+
+// The list as the update run reads it: a missing list is an empty table with list date 0.
+int32_t ReadListOrNone(const std::string& name, RankingTable& table) {
+  try {
+    return ReadRankingList(name, table);
+  } catch (const RunFailure& failure) {
+    CloseFile(kListChannel);
+    if (!IsMissingList(failure)) throw;
+    table = RankingTable();
+    return 0;
+  }
+}
+
+// The formula, the list, the selection and the scan, a snapshot after each log; every failure
+// and stop ends the run here, with its lines on standard error.
+PilotHistory ScannedHistory(const HistorySources& sources) {
+  bool reading_list = false;
+  try {
+    LoadBountyFormula();
+    TakeConsoleLines();  // the formula's announcement
+    RankingTable table;
+    reading_list = true;
+    const int32_t list_date = ReadListOrNone(sources.list_file_name, table);
+    reading_list = false;
+    const LogSelection selection =
+        SelectLogFiles(sources.log_pattern, sources.automatic, list_date);
+    const std::vector<std::string> labels = LogLabels(selection.names);
+    PilotHistory history;
+    ScanOptions options;
+    options.quiet = true;
+    options.after_log = [&history, &labels](int i, const RankingTable& now) {
+      history.TakeSnapshot(now, labels[static_cast<std::size_t>(i - 1)]);
+    };
+    ScanLogFiles(selection.names, sources.log_directory, table, options);
+    return history;
+  } catch (const RunFailure& failure) {
+    CloseAll();
+    if (reading_list) StopOnUnreadableList(failure, sources.list_file_name);
+    StopOnRunFailure(failure);
+  } catch (const RunEnd&) {
+    CloseAll();
+    StopWithConsoleNotes();
+  }
+}
+
+// Gathers the pieces of the output and writes them in large pieces; after the first error, it
+// writes nothing more and keeps the error.
+class StandardOutputSink {
+ public:
+  void Add(std::string_view text) {
+    buffer_ += text;
+    if (buffer_.size() >= kOutputPiece) Flush();
+  }
+  // The error of the first write that failed, 0 if none.
+  int Finish() {
+    Flush();
+    return error_;
+  }
+
+ private:
+  void Flush() {
+    if (error_ == 0 && !buffer_.empty()) error_ = WriteStandardOutput(buffer_);
+    buffer_.clear();
+  }
+
+  std::string buffer_;
+  int error_ = 0;
+};
+
+}  // namespace
+
+std::optional<HistoryFormat> HistoryFormatNamed(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (lower == "csv") return HistoryFormat::kCsv;
+  if (lower == "json") return HistoryFormat::kJson;
+  if (lower == "html") return HistoryFormat::kHtml;
+  return std::nullopt;
+}
+
+void WriteHistory(HistoryFormat format, const PilotHistory& history, const TextSink& sink) {
+  switch (format) {
+    case HistoryFormat::kCsv: return WriteHistoryCsv(history, sink);
+    case HistoryFormat::kJson: return WriteHistoryJson(history, sink);
+    case HistoryFormat::kHtml: return WriteHistoryHtml(history, sink);
+  }
+}
+
+void RunHistory(HistoryFormat format, const HistorySources& sources) {
+  KeepConsoleInMemory();
+  const PilotHistory history = ScannedHistory(sources);
+  StandardOutputSink output;
+  WriteHistory(format, history, [&output](std::string_view piece) { output.Add(piece); });
+  EndAfterOutput(output.Finish());
+}
+
+}  // namespace torvik

@@ -1,0 +1,45 @@
+// The history run: the update run's reading and merging, log by log, written to standard output
+// as the pilots' history instead of a new list.
+#ifndef TORVIK_EXPORT_HISTORY_RUN_H_
+#define TORVIK_EXPORT_HISTORY_RUN_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "export/history.h"
+
+namespace torvik {
+
+enum class HistoryFormat { kCsv, kJson, kHtml };
+
+// The format of the name "csv", "json" or "html" (any letter case); none for another.
+std::optional<HistoryFormat> HistoryFormatNamed(std::string_view name);
+
+// The history in the format, piece by piece to the sink.
+void WriteHistory(HistoryFormat format, const PilotHistory& history, const TextSink& sink);
+
+// What the history reads: as the update run's settings.
+struct HistorySources {
+  bool automatic = false;
+  std::string log_pattern;
+  std::string log_directory;
+  std::string list_file_name;
+};
+
+// Does what the update run does up to the sort, and writes the history to standard output,
+// UTF-8, and nothing else there: reads the list (a missing one is an empty table, as for a first
+// run), selects the logs as the update run does and merges every row by the same rules, taking
+// the state of every entry after each log; the console shows nothing (what it would show is kept
+// in memory), no key is polled, and no file is written. Ends the run: status 0 once the history
+// is written (also when the reader of standard output has gone). A list that cannot be read
+// whole: one line on standard error, as the export says it, status 1. An own stop (no log
+// selected, a formula's message, the list reader's stop): its console lines on standard error,
+// status 1. A run-time failure of the scan (a log that cannot be read, a full table): its report
+// line on standard error, status 255, nothing on standard output. Standard output that fails: a
+// line naming the error, status 1.
+[[noreturn]] void RunHistory(HistoryFormat format, const HistorySources& sources);
+
+}  // namespace torvik
+
+#endif  // TORVIK_EXPORT_HISTORY_RUN_H_

@@ -1,0 +1,29 @@
+// The ends of a run whose output goes to standard output (an export, a history): its messages go
+// to standard error instead of the console, with the exit status that tells what happened.
+#ifndef TORVIK_EXPORT_OUTPUT_STOPS_H_
+#define TORVIK_EXPORT_OUTPUT_STOPS_H_
+
+#include <string>
+
+#include "failure/failure.h"
+
+namespace torvik {
+
+// An own stop (a formula's message, the list reader's stop, no log selected): what the console
+// showed since KeepConsoleInMemory goes to standard error, one note a line; status 1.
+[[noreturn]] void StopWithConsoleNotes();
+
+// A list that cannot be read whole: one note, the list's name, ": ", the failure's text and, at a
+// line, " line " and its number ("torvik: TORVIK.LST: Input past end of file line 2"); status 1.
+[[noreturn]] void StopOnUnreadableList(const RunFailure& failure, const std::string& name);
+
+// Another run-time failure: its report line as a note; status 255.
+[[noreturn]] void StopOnRunFailure(const RunFailure& failure);
+
+// The end after the output was written, with the error WriteStandardOutput gave: 0 or EPIPE (the
+// reader has gone), status 0; another, a note naming it, status 1.
+[[noreturn]] void EndAfterOutput(int error);
+
+}  // namespace torvik
+
+#endif  // TORVIK_EXPORT_OUTPUT_STOPS_H_
