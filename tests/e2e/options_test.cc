@@ -54,7 +54,10 @@ TEST(OptionsTest, WhatIsTypedDecidesTheRun) {
       {{"--dry-run", "ZEBO.DAT"}, Shown::kNothing,
        "torvik: --dry-run is for an update run, not for AK data files (PILOT.TXT)\n"
        "Try 'torvik --help' for more information.\n", 2},
-      {{"--history=csv"}, Shown::kNothing, Refusal("--history=csv"), 2},
+      {{"--history=xml", "/A"}, Shown::kNothing, Refusal("--history=xml"), 2},
+      {{"--history=csv"}, Shown::kNothing,
+       "torvik: --history needs a log pattern or /A\n"
+       "Try 'torvik --help' for more information.\n", 2},
       {{"-h"}, Shown::kUsage, "", 0},
       {{"--HELP", "--bogus"}, Shown::kUsage, "", 0},
       {{"X.LOG", "--help"}, Shown::kUsage, "", 0},
