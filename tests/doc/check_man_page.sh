@@ -48,13 +48,19 @@ if command -v man >/dev/null 2>&1; then
 fi
 
 # Every section a reader looks for is there.
-for section in NAME SYNOPSIS DESCRIPTION ENVIRONMENT FILES "EXIT STATUS" DIAGNOSTICS LIMITS \
-  EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" DIAGNOSTICS \
+  LIMITS BUGS EXAMPLES "SEE ALSO"; do
   if ! grep -q "^\.SH \"*$section\"*\$" "$page"; then
     echo "FAIL: no section $section"
     failed=1
   fi
 done
+
+# The title line carries the page's date: .TH TORVIK 1 YYYY-MM-DD ...
+if ! grep -Eq '^\.TH [^ ]+ [0-9]+ "?[0-9]{4}-[0-9]{2}-[0-9]{2}"? ' "$page"; then
+  echo "FAIL: the .TH line has no date (YYYY-MM-DD)"
+  failed=1
+fi
 
 if [ "$failed" -ne 0 ]; then
   exit 1
