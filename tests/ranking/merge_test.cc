@@ -14,12 +14,14 @@
 #include "support/captured_console.h"
 #include "support/failures.h"
 #include "support/ranking_rows.h"
+#include "support/ranking_tables.h"
 
 namespace torvik {
 namespace {
 
 using testing::CapturedConsole;
 using testing::Describe;
+using testing::Entries;
 using testing::kDead;
 using testing::kFullAtoH;
 using testing::kFullAtoI;
@@ -27,24 +29,11 @@ using testing::kFullPilot;
 using testing::kFullSpace;
 using testing::Row76;
 using testing::Row79;
+using testing::TableOf;
 
 class MergeTest : public ::testing::Test {
  protected:
   void SetUp() override { SetBountyFormula(kDefaultFormula); }
-
-  RankingTable TableOf(const std::vector<std::string>& rows) {
-    RankingTable table;
-    for (const std::string& row : rows) {
-      table.Append(ParseRankingRow(row, ClassifyRankingRow(row), false), "Test");
-    }
-    return table;
-  }
-
-  std::vector<std::string> Entries(const RankingTable& table) {
-    std::vector<std::string> entries;
-    for (int k = 1; k <= table.Count(); ++k) entries.push_back(Describe(table.Entry(k)));
-    return entries;
-  }
 };
 
 enum class Outcome { kIgnored, kReplaced, kAppended };

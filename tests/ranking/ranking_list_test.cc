@@ -15,6 +15,7 @@
 #include "services/process.h"
 #include "support/captured_console.h"
 #include "support/ranking_rows.h"
+#include "support/ranking_tables.h"
 #include "support/temp_dir.h"
 #include "support/text_lines.h"
 
@@ -25,6 +26,7 @@ using testing::CapturedConsole;
 using testing::CrLfLines;
 using testing::Describe;
 using testing::DiskCall;
+using testing::Entries;
 using testing::FaultyDisk;
 using testing::kDead;
 using testing::kFullAtoG;
@@ -48,12 +50,6 @@ const std::string kListDataFault =
 
 PilotRecord Parsed(const std::string& row) {
   return ParseRankingRow(row, ClassifyRankingRow(row), false);
-}
-
-std::vector<std::string> Entries(const RankingTable& table) {
-  std::vector<std::string> entries;
-  for (int k = 1; k <= table.Count(); ++k) entries.push_back(Describe(table.Entry(k)));
-  return entries;
 }
 
 class RankingListTest : public ::testing::Test {
