@@ -8,6 +8,7 @@
 #include "ranking/ranking_row.h"
 #include "services/console.h"
 #include "services/files.h"
+#include "services/process.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 
@@ -19,6 +20,9 @@ constexpr int32_t kBytesPerKB = 1024;
 constexpr int kFigureColumns = 4;  // the position and size fields
 constexpr int kShownNameBytes = 12;
 constexpr std::string_view kEscapeKey = "\x1b";
+constexpr char kLfLogNote[] =
+    " has LF line ends and no CR, so it reads as one line and none of its rows is merged; convert "
+    "it with unix2dos";
 // ･･････(  (six half-width middle dots)
 constexpr std::string_view kHeadDots = "\xA5\xA5\xA5\xA5\xA5\xA5(";
 
@@ -77,6 +81,7 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
     if (position_column == 0) position_column = PrintProgressHead(i, n, name, size);
     ShowFigure(position_column, size);
   }
+  if (LfWithoutCr(kLogChannel)) NoteOnStandardError(log_directory + name + kLfLogNote);
   CloseFile(kLogChannel);
   if (!quiet) PrintText("", kLineEnd);
 }

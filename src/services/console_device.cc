@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string>
 
 #include "services/keyboard.h"
+#include "services/process.h"
 
 namespace torvik {
 
@@ -47,9 +50,17 @@ void DescriptorDevice::Write(std::string_view bytes) {
       pollfd ready = {fd_, POLLOUT, 0};
       poll(&ready, 1, -1);
     } else if (written == 0 || errno != EINTR) {
+      if (written < 0 && errno != EPIPE) write_error_ = errno;
       broken_ = true;
     }
   }
+}
+
+void DescriptorDevice::Flush() {
+  if (write_error_ == 0 || error_noted_) return;
+  error_noted_ = true;
+  NoteOnStandardError(std::string("cannot write to standard output: ") +
+                      std::strerror(write_error_) + "; the run goes on without console output");
 }
 
 std::string DescriptorDevice::PollKey() {

@@ -29,8 +29,12 @@ class DescriptorDevice : public ConsoleDevice {
 
   // Writes everything, waiting while the descriptor is not ready (but see
   // BeginWritingWithoutWaiting). Once a write fails (a reader that has gone, a full disk) every
-  // later byte is dropped silently. Async-signal-safe.
+  // later byte is dropped. Async-signal-safe.
   void Write(std::string_view bytes) override;
+  // Called outside signal handlers: a failed write other than a reader that has gone (EPIPE),
+  // such as a full disk, is noted once on standard error, naming the error, as the run goes on
+  // without its console output.
+  void Flush() override;
   // The keyboard's Poll; "" without a keyboard.
   std::string PollKey() override;
 
@@ -38,6 +42,8 @@ class DescriptorDevice : public ConsoleDevice {
   int fd_;
   Keyboard* keyboard_;
   volatile bool broken_ = false;
+  volatile int write_error_ = 0;  // the errno of the failed write, unless EPIPE
+  bool error_noted_ = false;
 };
 
 }  // namespace torvik

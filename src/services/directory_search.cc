@@ -88,7 +88,10 @@ std::vector<std::string> SearchDirectory(const std::string& pattern) {
   std::string directory;
   if (split > 0) {
     const HostName host = TranslateDosName(std::string_view(pattern).substr(0, split));
-    if (!host.mapped()) return {};
+    if (!host.mapped()) {
+      NoteUnmappedDrive(pattern, host);
+      return {};
+    }
     directory = ResolveLetterCase(host.path);
   }
   std::vector<std::string> entries;

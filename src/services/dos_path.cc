@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "services/disk.h"
+#include "services/process.h"
 #include "failure/failure.h"
 #include "text/sjis.h"
 
@@ -65,6 +67,7 @@ HostName TranslateDosName(std::string_view name) {
     const char* value = std::getenv(variable.c_str());
     if (value == nullptr || *value == '\0') {
       host.hint = "(set " + variable + ")";
+      host.variable = variable;
       return host;
     }
     host.path = value;
@@ -81,6 +84,14 @@ HostName TranslateDosName(std::string_view name) {
     i += size;
   }
   return host;
+}
+
+void NoteUnmappedDrive(std::string_view name, const HostName& host) {
+  static std::set<std::string> noted;
+  if (host.mapped() || !noted.insert(host.variable).second) return;
+  const std::string drive = host.variable.substr(host.variable.size() - 1) + ":";
+  NoteOnStandardError(std::string(name) + " is on drive " + drive + ", which is not mapped: set " +
+                      host.variable + " to the directory that stands for it");
 }
 
 std::string ResolveLetterCase(const std::string& path) {
@@ -107,7 +118,10 @@ std::string ResolveLetterCase(const std::string& path) {
 std::string HostPathFor(const std::string& name, const char* operation) {
   if (name.empty() || name.find('\0') != std::string::npos) Fail(kBadFileName, operation, name);
   const HostName host = TranslateDosName(name);
-  if (!host.mapped()) Fail(kPathNotFound, operation, name, host.hint);
+  if (!host.mapped()) {
+    NoteUnmappedDrive(name, host);
+    Fail(kPathNotFound, operation, name, host.hint);
+  }
   return ResolveLetterCase(host.path);
 }
 

@@ -16,13 +16,18 @@
 namespace torvik {
 
 struct HostName {
-  std::string path;  // the host path, "" when the drive is not mapped
-  std::string hint;  // "(set TORVIK_DRIVE_A)" when the drive is not mapped, else ""
+  std::string path;      // the host path, "" when the drive is not mapped
+  std::string hint;      // "(set TORVIK_DRIVE_A)" when the drive is not mapped, else ""
+  std::string variable;  // "TORVIK_DRIVE_A" when the drive is not mapped, else ""
   bool mapped() const { return hint.empty(); }
 };
 
 // The drive and separator rules, without looking at the file system.
 HostName TranslateDosName(std::string_view name);
+
+// For a name on a drive that is not mapped, which then finds nothing: notes on standard error,
+// once per drive, the name and the variable to set. Nothing for a mapped name.
+void NoteUnmappedDrive(std::string_view name, const HostName& host);
 
 // The path with each component that does not exist as written replaced by the first entry of its
 // directory (in byte order) that matches it without letter case. A component found nowhere, and

@@ -55,7 +55,21 @@ bool FileReader::Fill(const char* operation) {
     return false;
   }
   end_ = static_cast<std::size_t>(count);
+  LookForLineEnds();
   return true;
+}
+
+// Looks at each block once, up to the first end mark, until a CR has been met.
+void FileReader::LookForLineEnds() {
+  if (met_cr_ || met_end_mark_) return;
+  const char* bytes = buffer_.get();
+  std::size_t size = end_;
+  if (const void* mark = std::memchr(bytes, kEndMark, size); mark != nullptr) {
+    size = static_cast<std::size_t>(static_cast<const char*>(mark) - bytes);
+    met_end_mark_ = true;
+  }
+  met_cr_ = std::memchr(bytes, kCr, size) != nullptr;
+  if (!met_lf_) met_lf_ = std::memchr(bytes, kLf, size) != nullptr;
 }
 
 void FileReader::ConsumeLineFeed(const char* operation) {

@@ -37,6 +37,9 @@ class FileReader {
 
   // Bytes consumed so far.
   int64_t Consumed() const { return buffer_offset_ + static_cast<int64_t>(begin_); }
+  // True when the bytes read from the file so far, up to its end mark, hold an LF but no CR: a
+  // file with Linux line ends, which reads as one line.
+  bool MetLfWithoutCr() const { return met_lf_ && !met_cr_; }
   // Discards the buffer and the end state; the next read starts at byte `offset` (from 0).
   void SeekTo(int64_t offset);
 
@@ -55,6 +58,7 @@ class FileReader {
   // The next byte (0-255), -1 at the physical end; refills the buffer when it is used up.
   int Peek(const char* operation);
   bool Fill(const char* operation);
+  void LookForLineEnds();
   void ConsumeLineFeed(const char* operation);
   void Append(std::string& text, const char* bytes, std::size_t size, const char* operation) const;
 
@@ -78,6 +82,9 @@ class FileReader {
   std::size_t end_ = 0;        // the end of the bytes read into the buffer
   int64_t buffer_offset_ = 0;  // the file offset of buffer_[0]
   bool physical_end_ = false;  // a read found the end of the file
+  bool met_lf_ = false;        // the blocks read held an LF before any end mark
+  bool met_cr_ = false;        // ... a CR
+  bool met_end_mark_ = false;  // ... the end mark 0x1A: the bytes after it are not looked at
 };
 
 }  // namespace torvik

@@ -195,6 +195,10 @@ int32_t ReadPosition(int channel) {
   return ToInt32(1 + slot.reader->Consumed(), kOperation, slot.name);
 }
 
+bool LfWithoutCr(int channel) {
+  return InputChannel(channel, "AtEnd").reader->MetLfWithoutCr();
+}
+
 void SetReadPosition(int channel, int32_t position) {
   constexpr const char* kOperation = "SetReadPosition";
   Channel& slot = InputChannel(channel, kOperation);

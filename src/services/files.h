@@ -59,6 +59,9 @@ int32_t FileLength(int channel);
 // 1 + the number of bytes consumed so far. FileLength and ReadPosition fail with 6 for a file
 // beyond 32-bit positions.
 int32_t ReadPosition(int channel);
+// True when the bytes read so far on the input channel, up to the end mark, hold an LF but no CR:
+// a file with Linux line ends, which reads as one line. An output channel fails with 54.
+bool LfWithoutCr(int channel);
 // The next read starts at byte `position` (from 1); the end state is cleared. A position below 1
 // fails with 5.
 void SetReadPosition(int channel, int32_t position);

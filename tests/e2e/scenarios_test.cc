@@ -9,8 +9,9 @@
 //   after/      the files expected after the run, all of them, hidden ones included (optional:
 //               the same as before/, i.e. nothing changed)
 //   transcript  the expected standard output
+//   stderr      the expected standard error (optional: nothing)
 //   status      the expected exit status
-// In args, env, after/ and transcript, @DIR@ stands for the working directory, @TODAY@ for the
+// In args, env, after/, transcript and stderr, @DIR@ stands for the working directory, @TODAY@ for the
 // local date as YYYY-MM-DD and @TODAY_MD@ for the month and day in full-width digits with "／"
 // between them, as a list title written today shows them.
 #include <gtest/gtest.h>
@@ -109,6 +110,9 @@ TEST_P(Scenario, LeavesTheExpectedFilesTranscriptAndStatus) {
 
   EXPECT_EQ(result.exit_status, std::stoi(ReadAll(scenario / "status")));
   EXPECT_EQ(result.standard_output, Substitute(ReadAll(scenario / "transcript"), dir));
+  const std::string expected_error =
+      fs::exists(scenario / "stderr") ? Substitute(ReadAll(scenario / "stderr"), dir) : "";
+  EXPECT_EQ(result.standard_error, expected_error);
   const fs::path expected_root =
       fs::exists(scenario / "after") ? scenario / "after" : scenario / "before";
   std::map<std::string, std::string> expected = Tree(expected_root);

@@ -68,5 +68,53 @@ TEST(DescriptorDeviceTest, ReaderGoneDropsTheOutputAndTheRunGoesOn) {
   std::signal(SIGPIPE, SIG_DFL);
 }
 
+// What the block writes on standard error, caught in a file.
+template <typename Block>
+std::string StandardErrorOf(Block block) {
+  char name[] = "/tmp/torvik_stderr_XXXXXX";
+  const int file = mkstemp(name);
+  unlink(name);
+  const int saved = dup(STDERR_FILENO);
+  dup2(file, STDERR_FILENO);
+  block();
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  lseek(file, 0, SEEK_SET);
+  const std::string bytes = ReadAll(file);
+  close(file);
+  return bytes;
+}
+
+TEST(DescriptorDeviceTest, AFullDiskIsNotedOnceAndTheRunGoesOn) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  const std::string noted = StandardErrorOf([&] {
+    DescriptorDevice device(full);
+    for (int i = 0; i < 3; ++i) {
+      device.Write("abc");
+      device.Flush();
+    }
+  });
+  close(full);
+  EXPECT_EQ(noted,
+            "torvik: cannot write to standard output: No space left on device; the run goes on "
+            "without console output\n");
+}
+
+TEST(DescriptorDeviceTest, AReaderThatHasGoneIsNotNoted) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  const std::string noted = StandardErrorOf([&] {
+    DescriptorDevice device(ends[1]);
+    device.Write("abc");
+    device.Flush();
+  });
+  close(ends[1]);
+  std::signal(SIGPIPE, SIG_DFL);
+  EXPECT_EQ(noted, "");
+}
+
 }  // namespace
 }  // namespace torvik

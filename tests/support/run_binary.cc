@@ -145,8 +145,10 @@ BinaryResult RunTorvikBinary(const BinaryRun& run) {
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     const int in = open(in_path.c_str(), O_RDONLY);
+    const std::string& out_file =
+        run.standard_output_file.empty() ? out_path : run.standard_output_file;
     const int out =
-        piped ? pipes.write_end[0] : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        piped ? pipes.write_end[0] : open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err =
         piped ? pipes.write_end[1] : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0) _exit(126);

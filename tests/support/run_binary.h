@@ -18,6 +18,8 @@ struct BinaryRun {
   std::map<std::string, std::string> environment;
   // Standard input: these bytes through a file, or /dev/null when not set.
   std::optional<std::string> standard_input;
+  // When not empty, standard output goes to this file (such as /dev/full) and is not captured.
+  std::string standard_output_file;
   // The run is killed (SIGKILL) once it has taken this long; 0 waits as long as it takes.
   std::chrono::milliseconds timeout{0};
   // When signal_number is not 0, that signal is sent this long after the run was started.
