@@ -45,12 +45,21 @@ struct MergeCase {
   Outcome outcome;
   int entry = 0;                  // the entry replaced
   bool dead_after = false;        // the replaced or appended entry is dead
+  std::string shown = "";         // a replacement's two rows, before and after, with line ends
 };
 
 TEST_F(MergeTest, ReplacesIgnoresOrAppendsAndShowsOnlyReplacements) {
   const std::string pilot_a = Row76({.owner = "OWN1", .pilot = "ACE", .knight = "K1",
                                      .F = "10", .W = "5", .G = "3000"});
   const std::string other_b = Row76({.owner = "OWN2", .pilot = "BEE", .F = "7", .G = "100"});
+  // The rows shown: pilot_a's row, and the rank column of a dead entry's row.
+  const std::string ace_row =
+      "|   |OWN1          |ACE             |K1              | 10  5 0--| 3000| 175|";
+  const std::string dead_rank = "|" + kDead + " ";
+  // A replacement's two rows, with their line ends.
+  const auto shown = [](const std::string& before, const std::string& after) {
+    return before + "\n" + after + "\n";
+  };
   const std::vector<MergeCase> cases = {
       {"lower F ignored whatever its G",
        {pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE", .F = "9", .G = "99999"}),
@@ -62,26 +71,40 @@ TEST_F(MergeTest, ReplacesIgnoresOrAppendsAndShowsOnlyReplacements) {
        Outcome::kIgnored},
       {"same F, larger G replaces",
        {other_b, pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE", .F = "10", .G = "3001"}),
-       Outcome::kReplaced, 2},
+       Outcome::kReplaced, 2, false,
+       shown(ace_row,
+             "|   |OWN1          |ACE             |                | 10  0 0--| 3001| 100|")},
       {"same F, smaller G replaces",
        {pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE", .F = "10", .G = "2999"}),
-       Outcome::kReplaced, 1},
+       Outcome::kReplaced, 1, false,
+       shown(ace_row,
+             "|   |OWN1          |ACE             |                | 10  0 0--| 2999|  99|")},
       {"higher F replaces whatever its G",
        {pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE", .F = "11", .G = "0"}),
-       Outcome::kReplaced, 1},
+       Outcome::kReplaced, 1, false,
+       shown(ace_row,
+             "|   |OWN1          |ACE             |                | 11  0 0--|    0|   0|")},
       {"known pilot with another owner replaces and takes the owner",
        {pilot_a}, Row76({.owner = "SOMEONE", .pilot = "ACE", .F = "12"}),
-       Outcome::kReplaced, 1},
+       Outcome::kReplaced, 1, false,
+       shown(ace_row,
+             "|   |SOMEONE       |ACE             |                | 12  0 0--|    0|   0|")},
       {"dead row with lower F replaces and blanks the pilot",
        {other_b, pilot_a},
        Row76({.rank = kDead, .owner = "OWN1", .pilot = "ACE", .F = "1", .G = "3000"}),
-       Outcome::kReplaced, 2, true},
+       Outcome::kReplaced, 2, true,
+       shown(ace_row,
+             dead_rank +
+                 "|OWN1          |                |                |  1  0 0--| 3000| 100|")},
       {"dead row for an unknown pilot appended dead",
        {pilot_a}, Row76({.rank = kDead + " ", .owner = "OWN9", .pilot = "NOBODY", .F = "3"}),
        Outcome::kAppended, 0, true},
       {"dead marker followed by any byte",
        {pilot_a}, Row76({.rank = kDead + "9", .owner = "OWN1", .pilot = "ACE", .F = "1"}),
-       Outcome::kReplaced, 1, true},
+       Outcome::kReplaced, 1, true,
+       shown(ace_row,
+             dead_rank +
+                 "|OWN1          |                |                |  1  0 0--|    0|   0|")},
       {"dead marker only in bytes 2-3",
        {pilot_a}, Row76({.rank = " " + kDead, .owner = "OWN1", .pilot = "ACE", .F = "1"}),
        Outcome::kIgnored},
@@ -89,24 +112,37 @@ TEST_F(MergeTest, ReplacesIgnoresOrAppendsAndShowsOnlyReplacements) {
        {pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE2", .F = "1"}), Outcome::kAppended},
       {"blank pilot, known owner, F 0 replaces the owner's first entry",
        {other_b, pilot_a, pilot_a},
-       Row76({.owner = "OWN1", .pilot = "", .F = "0", .G = "1"}), Outcome::kReplaced, 2, true},
+       Row76({.owner = "OWN1", .pilot = "", .F = "0", .G = "1"}), Outcome::kReplaced, 2, true,
+       shown(ace_row,
+             dead_rank +
+                 "|OWN1          |                |                |  0  0 0--|    1|   0|")},
       {"blank pilot of full-width spaces matched by owner",
        {pilot_a}, Row76({.owner = "OWN1", .pilot = kFullSpace + kFullSpace, .F = "0"}),
-       Outcome::kReplaced, 1, true},
+       Outcome::kReplaced, 1, true,
+       shown(ace_row,
+             dead_rank +
+                 "|OWN1          |                |                |  0  0 0--|    0|   0|")},
       {"F 0 with a pilot name is ignored like any lower F",
        {pilot_a}, Row76({.owner = "OWN1", .pilot = "ACE", .F = "0"}), Outcome::kIgnored},
       {"blank pilot, known owner, lower F ignored",
        {pilot_a}, Row76({.owner = "OWN1", .pilot = "", .F = "5"}), Outcome::kIgnored},
       {"blank pilot, known owner, higher F replaces",
-       {pilot_a}, Row76({.owner = "OWN1", .pilot = "", .F = "50"}), Outcome::kReplaced, 1, true},
+       {pilot_a}, Row76({.owner = "OWN1", .pilot = "", .F = "50"}), Outcome::kReplaced, 1, true,
+       shown(ace_row,
+             dead_rank +
+                 "|OWN1          |                |                | 50  0 0--|    0|   0|")},
       {"blank pilot, unknown owner appended dead",
        {pilot_a}, Row76({.owner = "OWN7", .pilot = "", .F = "0"}), Outcome::kAppended, 0, true},
       {"a pilot match ignores the owner",
        {Row76({.owner = "OWN1", .pilot = "X", .F = "1"}), pilot_a},
-       Row76({.owner = "OWN1", .pilot = "ACE", .F = "20"}), Outcome::kReplaced, 2},
+       Row76({.owner = "OWN1", .pilot = "ACE", .F = "20"}), Outcome::kReplaced, 2, false,
+       shown(ace_row,
+             "|   |OWN1          |ACE             |                | 20  0 0--|    0|   0|")},
       {"duplicates: only the first is replaced",
        {pilot_a, other_b, pilot_a},
-       Row76({.owner = "OWN1", .pilot = "ACE", .F = "20"}), Outcome::kReplaced, 1},
+       Row76({.owner = "OWN1", .pilot = "ACE", .F = "20"}), Outcome::kReplaced, 1, false,
+       shown(ace_row,
+             "|   |OWN1          |ACE             |                | 20  0 0--|    0|   0|")},
       {"duplicates: the first decides even when a later one is older",
        {pilot_a, Row76({.owner = "OWN1", .pilot = "ACE", .F = "1"})},
        Row76({.owner = "OWN1", .pilot = "ACE", .F = "5"}), Outcome::kIgnored},
@@ -118,19 +154,30 @@ TEST_F(MergeTest, ReplacesIgnoresOrAppendsAndShowsOnlyReplacements) {
        Row76({.owner = "OWN1", .pilot = "ACE", .F = "9"}), Outcome::kAppended},
       {"79-byte row matches the fitted 16 bytes",
        {Row76({.owner = "OWN1", .pilot = kFullPilot, .F = "1"})},
-       Row79({.owner = "OWN1", .pilot = kFullPilot, .F = "2"}), Outcome::kReplaced, 1},
+       Row79({.owner = "OWN1", .pilot = kFullPilot, .F = "2"}), Outcome::kReplaced, 1, false,
+       shown("|   |OWN1          |" + kFullPilot + "      |                |  1  0 0--|    0|   0|",
+             "|   |OWN1          |" + kFullPilot +
+                 "      |                |  2  0 0--|    0|   0|")},
       {"79-byte long name is made half-width before matching",
        {Row76({.owner = "OWN1", .pilot = "ABCDEFGHI", .F = "1"})},
-       Row79({.owner = "OWN1", .pilot = kFullAtoI, .F = "2"}), Outcome::kReplaced, 1},
+       Row79({.owner = "OWN1", .pilot = kFullAtoI, .F = "2"}), Outcome::kReplaced, 1, false,
+       shown("|   |OWN1          |ABCDEFGHI       |                |  1  0 0--|    0|   0|",
+             "|   |OWN1          |ABCDEFGHI       |                |  2  0 0--|    0|   0|")},
       {"79-byte long name does not match the full-width 76-byte name",
        {Row76({.owner = "OWN1", .pilot = kFullAtoH, .F = "1"})},
        Row79({.owner = "OWN1", .pilot = kFullAtoI, .F = "2"}), Outcome::kAppended},
       {"79-byte blank pilot matched by fitted owner",
        {Row76({.owner = "ABCDEFGH", .pilot = "ACE", .F = "10"})},
-       Row79({.owner = kFullAtoH, .pilot = "", .F = "0"}), Outcome::kReplaced, 1, true},
+       Row79({.owner = kFullAtoH, .pilot = "", .F = "0"}), Outcome::kReplaced, 1, true,
+       shown("|   |ABCDEFGH      |ACE             |                | 10  0 0--|    0|   0|",
+             dead_rank +
+                 "|ABCDEFGH      |                |                |  0  0 0--|    0|   0|")},
       {"79-byte dead row",
        {pilot_a}, Row79({.rank = kDead, .owner = "OWN1", .pilot = "ACE", .F = "1"}),
-       Outcome::kReplaced, 1, true},
+       Outcome::kReplaced, 1, true,
+       shown(ace_row,
+             dead_rank +
+                 "|OWN1          |                |                |  1  0 0--|    0|   0|")},
   };
   for (const MergeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,8 +190,7 @@ TEST_F(MergeTest, ReplacesIgnoresOrAppendsAndShowsOnlyReplacements) {
     std::string expected_transcript;
     if (c.outcome == Outcome::kReplaced) {
       const PilotRecord after = ParseRankingRow(c.row, layout, dead);
-      expected_transcript = FormatRankingRow(table.Entry(c.entry)) + "\n" +
-                            FormatRankingRow(after) + "\n";
+      expected_transcript = c.shown;
       expected[c.entry - 1] = Describe(after);
       EXPECT_EQ(IsDeadEntry(after), c.dead_after);
     } else if (c.outcome == Outcome::kAppended) {
