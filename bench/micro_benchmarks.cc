@@ -10,9 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <random>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -208,27 +206,6 @@ void BM_EvaluateBounty(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The bounties of the feed's rows, 64 at a time, as the second thread works them out.
-void BM_EvaluateMany(benchmark::State& state) {
-  const RankingTable table = Roster().Table();
-  std::vector<BountyValues> values;
-  for (int k = 1; k <= table.Count(); ++k) {
-    const PilotRecord& r = table.Entry(k);
-    values.push_back({r.G, r.F, r.W, r.D, r.a, r.d, r.e});
-  }
-  while (values.size() < 64) values.push_back(values[values.size() % table.Count()]);
-  const QuietBounty bounty;
-  std::vector<std::optional<int16_t>> bounties(64);
-  std::size_t from = 0;
-  for (auto _ : state) {
-    if (from + 64 > values.size()) from = 0;
-    bounty.EvaluateMany(std::span(values).subspan(from, 64), bounties);
-    benchmark::DoNotOptimize(bounties.data());
-    from += 64;
-  }
-  state.SetItemsProcessed(state.iterations() * 64);
-}
-
 void BM_FormatRankingRow(benchmark::State& state) {
   const RankingTable table = Roster().Table();
   std::size_t i = 0;
@@ -309,7 +286,6 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_ParseRankingRow/76", BM_ParseRankingRow, RowLayout::k76);
   benchmark::RegisterBenchmark("BM_ParseRankingRow/79", BM_ParseRankingRow, RowLayout::k79);
   benchmark::RegisterBenchmark("BM_EvaluateBounty", BM_EvaluateBounty);
-  benchmark::RegisterBenchmark("BM_EvaluateMany/64", BM_EvaluateMany);
   benchmark::RegisterBenchmark("BM_FormatRankingRow", BM_FormatRankingRow);
   benchmark::RegisterBenchmark("BM_PrintText/row", BM_PrintText);
   benchmark::RegisterBenchmark("BM_SortRankingTable", BM_SortRankingTable);
