@@ -102,10 +102,10 @@ struct Formula {
   bool split = false;
 };
 
-Formula& TheFormula() {
-  static Formula formula;
-  return formula;
-}
+// Built before main (it holds no other object's state), so that using it needs no guard.
+Formula the_formula;
+
+Formula& TheFormula() { return the_formula; }
 
 const std::vector<Token>& Tokens() {
   Formula& formula = TheFormula();
@@ -122,8 +122,11 @@ const std::vector<Token>& Tokens() {
   EndRun(kJobNotDone);
 }
 
+// Out of line, so that the checks before it stay small.
+[[noreturn]] __attribute__((noinline)) void FailHere(int number) { Fail(number, kOperation); }
+
 double Finite(double result) {
-  if (!std::isfinite(result)) Fail(kOverflow, kOperation);
+  if (!std::isfinite(result)) [[unlikely]] FailHere(kOverflow);
   return result;
 }
 
@@ -135,12 +138,12 @@ double Operate(char symbol, double a, double b) {
     case '-': return Finite(a - b);
     case '*': return Finite(a * b);
     case '/':
-      if (b == 0) Fail(kDivisionByZero, kOperation);
+      if (b == 0) FailHere(kDivisionByZero);
       return Finite(a / b);
     default: {
       const int64_t divisor = RoundToInt32(b);
       const int64_t dividend = RoundToInt32(a);
-      if (divisor == 0) Fail(kDivisionByZero, kOperation);
+      if (divisor == 0) FailHere(kDivisionByZero);
       return static_cast<double>(dividend / divisor);
     }
   }
@@ -176,7 +179,7 @@ int16_t Evaluate(const double (&variables)[7]) {
         if (stack.Top() < 0) stack.Top() = 0;
         break;
       case TokenKind::kNumber:
-        if (token.failure != 0) Fail(token.failure, kOperation);
+        if (token.failure != 0) FailHere(token.failure);
         if (!(token.number > 0)) StopWithMessage(kInvalidNumberMessage);
         stack.Push(token.number);
         break;
@@ -195,10 +198,10 @@ int16_t Evaluate(const double (&variables)[7]) {
 const std::string& BountyFormula() { return TheFormula().text; }
 
 void SetBountyFormula(std::string_view formula) {
-  Formula& the_formula = TheFormula();
-  the_formula.text = formula;
-  the_formula.tokens.clear();
-  the_formula.split = false;
+  Formula& current = TheFormula();
+  current.text = formula;
+  current.tokens.clear();
+  current.split = false;
 }
 
 int16_t EvaluateBounty(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a, int16_t d,

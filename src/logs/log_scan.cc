@@ -26,22 +26,34 @@ constexpr char kLfLogNote[] =
 // ･･････(  (six half-width middle dots)
 constexpr std::string_view kHeadDots = "\xA5\xA5\xA5\xA5\xA5\xA5(";
 
-// Prints the progress line of log i of n with an empty position field, "( 3/12) 930815.LOG･･････(
-//     /  37KB)", from the cursor on; gives the column of the position field.
-int PrintProgressHead(int i, int n, const std::string& name, int32_t size) {
+// The progress line of one log, "( 3/12) 930815.LOG･･････(    /  37KB)": the head up to the
+// position field, and the tail from the empty position field on.
+struct ProgressLine {
+  Text head;
+  Text tail;
+};
+
+ProgressLine ProgressLineOf(int i, int n, const std::string& name, int32_t size) {
   const Text count = TrimmedNumber(n);
   const Text counter = TrimmedNumber(i);
-  Text head = "(";
-  head += Spaces(ByteLength(count) - ByteLength(counter));
-  head += counter;
-  head += "/";
-  head += count;
-  head += ") ";
-  head += TrimRight(LeftBytes(name, kShownNameBytes));
-  head += kHeadDots;
-  PrintText(head, kNoLineEnd);
+  ProgressLine line;
+  line.head = "(";
+  line.head += Spaces(ByteLength(count) - ByteLength(counter));
+  line.head += counter;
+  line.head += "/";
+  line.head += count;
+  line.head += ") ";
+  line.head += TrimRight(LeftBytes(name, kShownNameBytes));
+  line.head += kHeadDots;
+  line.tail = "    /" + RightAlignNumber(size, kFigureColumns) + "KB)";
+  return line;
+}
+
+// Prints the progress line from the cursor on; gives the column of the position field.
+int PrintProgressHead(const ProgressLine& line) {
+  PrintText(line.head, kNoLineEnd);
   const int position_column = CursorColumn();
-  PrintText("    /" + RightAlignNumber(size, kFigureColumns) + "KB)", kNoLineEnd);
+  PrintText(line.tail, kNoLineEnd);
   return position_column;
 }
 
@@ -56,6 +68,7 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
                  RankingTable& table, bool quiet) {
   OpenInput(log_directory + name, kLogChannel);
   const int32_t size = FileLength(kLogChannel) / kBytesPerKB;
+  const ProgressLine progress = ProgressLineOf(i, n, name, size);
   int32_t shown = 0;
   int position_column = 0;  // 0 until the head has been printed
   std::string line;
@@ -65,7 +78,7 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
       const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
       // A new screen line has begun: the first line, or after the merge showed a replaced entry.
       if (position_column == 0 || CursorColumn() == 1) {
-        position_column = PrintProgressHead(i, n, name, size);
+        position_column = PrintProgressHead(progress);
       }
       if (shown < position) {
         if (PollKey() == kEscapeKey) EndRun(kJobNotDone);
@@ -78,7 +91,7 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
   }
   if (!quiet) {
     // A log without a line still gets its whole progress line.
-    if (position_column == 0) position_column = PrintProgressHead(i, n, name, size);
+    if (position_column == 0) position_column = PrintProgressHead(progress);
     ShowFigure(position_column, size);
   }
   if (LfWithoutCr(kLogChannel)) NoteOnStandardError(log_directory + name + kLfLogNote);

@@ -28,24 +28,24 @@ struct LogRowKeys {
 LogRowKeys KeysOf(std::string_view row, RowLayout layout) {
   LogRowKeys keys;
   if (layout == RowLayout::k79) {
-    keys.owner = FitColumns(MidBytes(row, 6, 16), 14);
-    keys.pilot = FitColumns(MidBytes(row, 23, 18), 16);
+    keys.owner = FitColumns(MidBytesView(row, 6, 16), 14);
+    keys.pilot = FitColumns(MidBytesView(row, 23, 18), 16);
   } else {
-    keys.owner = MidBytes(row, 6, 14);
-    keys.pilot = MidBytes(row, 21, 16);
+    keys.owner = MidBytesView(row, 6, 14);
+    keys.pilot = MidBytesView(row, 21, 16);
   }
-  keys.dead = MidBytes(row, 2, 2) == kDeadMarker;
+  keys.dead = MidBytesView(row, 2, 2) == kDeadMarker;
   return keys;
 }
 
 int16_t NewF(std::string_view row, RowLayout layout) {
   const bool wide = layout == RowLayout::k79;
-  return RoundToInt16(TextToNumber(MidBytes(row, wide ? 61 : 55, wide ? 2 : 3)));
+  return RoundToInt16(TextToNumber(MidBytesView(row, wide ? 61 : 55, wide ? 2 : 3)));
 }
 
 int32_t NewG(std::string_view row, RowLayout layout) {
   const bool wide = layout == RowLayout::k79;
-  return RoundToInt32(TextToNumber(MidBytes(row, wide ? 69 : 66, 5)));
+  return RoundToInt32(TextToNumber(MidBytesView(row, wide ? 69 : 66, 5)));
 }
 
 // Whether the row replaces the entry it matched.

@@ -170,7 +170,9 @@ bool IsMissingList(const RunFailure& failure) {
 std::string FormatRankingRow(const PilotRecord& record) {
   const int16_t bounty =
       EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
-  Text row = "|";
+  Text row;
+  row.reserve(76);
+  row += "|";
   row += IsDeadEntry(record) ? kDeadRank : "   ";
   row += "|";
   row += FitColumns(FieldText(record.owner), 14);
@@ -184,7 +186,8 @@ std::string FormatRankingRow(const PilotRecord& record) {
   row += RightAlignNumber(record.D, 2);
   row += record.e < 0 ? Text("--") : RightAlignNumber(record.e, 2);
   row += "|";
-  row += RightBytes("   " + NumberToText(record.G), 5);
+  // The last 5 bytes of three spaces and the number text, which has at least two bytes.
+  row += RightAlignNumber(record.G, 5);
   row += "|";
   row += RightAlignNumber(bounty, 4);
   row += "|";

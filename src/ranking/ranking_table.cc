@@ -40,8 +40,13 @@ const PilotRecord& RankingTable::Entry(int k) const {
 
 void RankingTable::Replace(int k, const PilotRecord& record) {
   CheckNumber(k, "RankingTable");
+  PilotRecord& entry = entries_[static_cast<std::size_t>(k - 1)];
+  if (entry.pilot == record.pilot && entry.owner == record.owner) {
+    entry = record;  // the same keys: the index stays as it is
+    return;
+  }
   RemoveKeys(k);
-  entries_[static_cast<std::size_t>(k - 1)] = record;
+  entry = record;
   AddKeys(k);
 }
 

@@ -84,18 +84,31 @@ void StoreFixedField(std::string_view text, std::span<char> field) {
 }
 
 Text NumberToText(int32_t n) {
-  // The magnitude in 64 bits, so that -2147483648 has one.
-  const int64_t magnitude = n < 0 ? -static_cast<int64_t>(n) : n;
-  Text text = n < 0 ? "-" : " ";
-  text += std::to_string(magnitude);
+  // The digits from the last one back; the magnitude in 32 unsigned bits, so that -2147483648
+  // has one.
+  uint32_t magnitude = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  Text text(1, n < 0 ? '-' : ' ');
+  while (count > 0) text += digits[--count];
   return text;
 }
 
 Text TrimmedNumber(int32_t n) { return TrimLeft(NumberToText(n)); }
 
+// The last n bytes of the eight spaces and the number text: the end of the number text when it
+// is at least n bytes long, else as many of the spaces as make it up to n, at most eight.
 Text RightAlignNumber(int32_t number, int n) {
   if (n < 0) Fail(kIllegalFunctionCall, "RightAlignNumber");
-  return RightBytes("        " + NumberToText(number), n);
+  Text text = NumberToText(number);
+  const std::size_t width = static_cast<std::size_t>(n);
+  if (width <= text.size()) return text.substr(text.size() - width);
+  text.insert(0, std::min<std::size_t>(width - text.size(), 8), ' ');
+  return text;
 }
 
 Text FullWidthNumber(int32_t n) { return HalfToFull(TrimmedNumber(n)); }
