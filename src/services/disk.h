@@ -30,7 +30,8 @@ class Disk {
   // The opening calls give a descriptor (>= 0) or -errno. Descriptors are close-on-exec.
   // An existing file, read only.
   virtual int OpenForRead(const std::string& path) = 0;
-  // Created with mode 0666 (less the umask), or emptied if it exists; write only.
+  // Created with mode 0666 (less the umask), or emptied if it exists; write only. The open never
+  // waits (a FIFO without a reader fails with -ENXIO).
   virtual int CreateForWrite(const std::string& path) = 0;
   // Created only if no entry of that name exists (-EEXIST otherwise), with `mode` less the umask.
   virtual int CreateExclusive(const std::string& path, uint32_t mode) = 0;

@@ -59,15 +59,17 @@ std::string DirectoryPrefix(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// The permission bits for the temporary file; fails when the target cannot be replaced.
-bool ExistingPermissions(const std::string& target, const std::string& name, const char* operation,
-                         uint32_t* permissions) {
-  FileStatus status;
-  const int found = CurrentDisk()->Stat(target, &status);
+// The status of an existing target (false when there is none); fails when it cannot be replaced:
+// not a regular file, or one the process may not write (a read-only list stays as it is, as a
+// read-only file does for rm and editors).
+bool ExistingTarget(const std::string& target, const std::string& name, const char* operation,
+                    FileStatus* status) {
+  Disk* disk = CurrentDisk();
+  const int found = disk->Stat(target, status);
   if (found == -ENOENT) return false;
   if (found != 0) FailWithError(-found, operation, name);
-  if (status.kind != FileStatus::Kind::kRegular) Fail(kPathFileAccessError, operation, name);
-  *permissions = status.permissions & kPermissionBits;
+  if (status->kind != FileStatus::Kind::kRegular) Fail(kPathFileAccessError, operation, name);
+  if (disk->CheckWritable(target) != 0) Fail(kPathFileAccessError, operation, name);
   return true;
 }
 
@@ -163,27 +165,31 @@ Replacement BeginReplacement(const std::string& name, const char* operation) {
   replacement.target = FinalTargetOf(HostPathFor(name, operation));
   if (BaseName(replacement.target).empty()) Fail(kPathFileAccessError, operation, name);
   replacement.directory = HostDirectoryOf(replacement.target);
-  uint32_t permissions = 0666;
-  const bool existing = ExistingPermissions(replacement.target, name, operation, &permissions);
+  FileStatus old;
+  const bool existing = ExistingTarget(replacement.target, name, operation, &old);
+  const uint32_t permissions = existing ? old.permissions & kPermissionBits : 0666;
   if (HoldsDirectoryLock(replacement.directory)) {
     RemoveLeftovers(replacement.target, replacement.directory);
   }
   CreateTemporary(replacement, permissions, name, operation);
-  // The umask may have taken bits away; the old file's bits are put back exactly. Should that
-  // fail, the umask-limited bits are never wider than the old ones, so the write goes on.
-  if (existing) CurrentDisk()->SetPermissions(replacement.fd, permissions);
+  if (existing) {
+    // The new file keeps the old one's owner and group where the process may set them (root
+    // updating a player's list); a refusal leaves the process's own, and the write goes on.
+    CurrentDisk()->SetOwner(replacement.fd, old.owner, old.group);
+    // The umask may have taken bits away, and a change of owner the set-id bits; the old file's
+    // bits are put back exactly. Should that fail, the umask-limited bits are never wider than
+    // the old ones, so the write goes on.
+    CurrentDisk()->SetPermissions(replacement.fd, permissions);
+  }
   return replacement;
 }
 
 void CheckReplacement(const std::string& name, const char* operation) {
   const std::string target = FinalTargetOf(HostPathFor(name, operation));
   if (BaseName(target).empty()) Fail(kPathFileAccessError, operation, name);
-  uint32_t permissions = 0;
+  FileStatus existing;
+  ExistingTarget(target, name, operation, &existing);
   Disk* disk = CurrentDisk();
-  if (ExistingPermissions(target, name, operation, &permissions) &&
-      disk->CheckWritable(target) != 0) {
-    Fail(kPathFileAccessError, operation, name);
-  }
   const std::string directory = HostDirectoryOf(target).empty() ? "." : HostDirectoryOf(target);
   FileStatus status;
   const int found = disk->Stat(directory, &status);

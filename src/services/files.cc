@@ -144,8 +144,21 @@ void OpenInput(const std::string& name, int channel) {
 void OpenOutput(const std::string& name, int channel) {
   constexpr const char* kOperation = "OpenOutput";
   Channel& slot = ChannelToOpen(channel, name, kOperation);
-  const int fd = CurrentDisk()->CreateForWrite(HostPathFor(name, kOperation));
+  const std::string path = HostPathFor(name, kOperation);
+  Disk* disk = CurrentDisk();
+  // Only a regular file is written: a FIFO would wait for a reader, a device take the rows.
+  FileStatus status;
+  if (disk->Stat(path, &status) == 0 && status.kind != FileStatus::Kind::kRegular) {
+    Fail(kPathFileAccessError, kOperation, name);
+  }
+  const int fd = disk->CreateForWrite(path);
   if (fd < 0) Fail(fd == -ENOENT ? kPathNotFound : FailureNumberOf(-fd), kOperation, name);
+  // What the name held may have changed since the look.
+  const int checked = disk->StatusOf(fd, &status);
+  if (checked != 0 || status.kind != FileStatus::Kind::kRegular) {
+    disk->Close(fd);
+    Fail(checked != 0 ? FailureNumberOf(-checked) : kPathFileAccessError, kOperation, name);
+  }
   Attach(slot, Mode::kOutput, name, fd);
 }
 

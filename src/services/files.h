@@ -25,10 +25,13 @@ inline constexpr int kListChannel = 2;  // the ranking list, a formula file, PIL
 // directory included). Every open first closes the channel, as CloseFile does, if it is open.
 void OpenInput(const std::string& name, int channel);
 // Creates the file, or empties it if it exists, and opens it for writing (an existing file that
-// matches the name without letter case is the one emptied).
+// matches the name without letter case is the one emptied; a symbolic link is written through).
+// An existing entry that is not a regular file (a directory, a FIFO, a device, a socket) fails
+// with 75 without being waited for or written.
 void OpenOutput(const std::string& name, int channel);
 // Opens a hidden temporary file, created exclusively beside the final target of `name` (a symbolic
-// link followed), with the permission bits of the existing file. CloseFile on the channel then
+// link followed), with the permission bits, owner and group of the existing file; an existing
+// file that the process may not write fails with 75 and stays as it is. CloseFile on the channel then
 // flushes and syncs it, renames it over the target and syncs the directory; if anything fails, or
 // the run ends before CloseFile (CloseAll, a signal), the temporary file is removed and the old
 // file stays exactly as it was. Failures of the open are raised here, named OpenOutput (the

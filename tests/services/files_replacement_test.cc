@@ -242,6 +242,45 @@ TEST_F(ReplacementTest, ATemporaryNameInUseIsPassedOver) {
   EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});
 }
 
+TEST_F(ReplacementTest, AFileThatMayNotBeWrittenIsNotReplaced) {
+  dir_.Write("TORVIK.LST", kOldList);
+  disk_.FailCall(DiskCall::kCheckWritable, 1, EACCES);  // as access(W_OK) answers for 0444
+  const auto failure = FailureOf([&] { OpenReplacement("TORVIK.LST", kListChannel); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), kPathFileAccessError);
+  EXPECT_EQ(failure->operation(), "OpenOutput");
+  EXPECT_EQ(disk_.Calls(DiskCall::kCreateExclusive), 0);
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), kOldList);
+  EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});
+  Replace("NEW.LST", "NEW");  // a file that does not exist yet is not asked about
+  EXPECT_EQ(dir_.Read("NEW.LST"), "NEW");
+}
+
+TEST_F(ReplacementTest, TheOwnerAndGroupAreKeptWherePossible) {
+  dir_.Write("TORVIK.LST", kOldList);
+  if (::geteuid() != 0) {
+    // Only root may give a file away; the process's own owner stays, and the write goes on.
+    disk_.FailCall(DiskCall::kSetOwner, 1, EPERM);
+    Replace("TORVIK.LST", "NEW");
+    EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
+    GTEST_SKIP() << "giving the list to another user needs root";
+  }
+  const std::string list = dir_.File("TORVIK.LST");
+  ASSERT_EQ(::chown(list.c_str(), 12345, 23456), 0);
+  ASSERT_EQ(::chmod(list.c_str(), 02640), 0);  // the set-group-id bit is not kept
+  Replace("TORVIK.LST", "NEW");
+  struct stat info;
+  ASSERT_EQ(::stat(list.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 12345u);
+  EXPECT_EQ(info.st_gid, 23456u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
+
+  disk_.FailCall(DiskCall::kSetOwner, 1, EPERM);
+  Replace("TORVIK.LST", "NEWER");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEWER");
+}
+
 TEST_F(ReplacementTest, PermissionBitsThatCannotBeSetDoNotStopTheWrite) {
   dir_.Write("TORVIK.LST", kOldList);
   disk_.FailCall(DiskCall::kSetPermissions, 1, EPERM);

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +29,7 @@ namespace torvik {
 namespace {
 
 using namespace std::string_literals;
+namespace fs = std::filesystem;
 using testing::DiskCall;
 using testing::FailureOf;
 using testing::FaultyDisk;
@@ -552,6 +559,38 @@ TEST_F(FilesTest, OpenFailures) {
     CloseAll();
   }
   EXPECT_EQ(dir_.Read("FILE.TXT"), "x");
+}
+
+// An output file that is not a regular file is refused at the open, never waited for (a FIFO
+// without a reader) or written (a device); a link to a regular file is written through.
+TEST_F(FilesTest, OutputToAnEntryThatIsNotARegularFileIsRefused) {
+  ASSERT_EQ(::mkfifo(dir_.File("FIFO.TXT").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", dir_.path() / "DEVICE.TXT");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = dir_.File("SOCKET.TXT");
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const char* name : {"FIFO.TXT", "DEVICE.TXT", "SOCKET.TXT"}) {
+    SCOPED_TRACE(name);
+    const auto failure = FailureOf([&] { OpenOutput(dir_.File(name), kListChannel); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), kPathFileAccessError);
+    EXPECT_EQ(failure->operation(), "OpenOutput");
+  }
+  ::close(sock);
+  EXPECT_TRUE(fs::is_fifo(dir_.path() / "FIFO.TXT"));
+
+  dir_.Write("REAL.TXT", "old");
+  fs::create_symlink("REAL.TXT", dir_.path() / "LINK.TXT");
+  OpenOutput(dir_.File("LINK.TXT"), kListChannel);
+  WriteText(kListChannel, "new", false);
+  CloseFile(kListChannel);
+  EXPECT_EQ(dir_.Read("REAL.TXT"), "new");
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "LINK.TXT"));
 }
 
 TEST_F(FilesTest, WriteTextAppendsBytesAndLineEnds) {

@@ -3,6 +3,7 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -158,6 +159,10 @@ BinaryResult RunTorvikBinary(const BinaryRun& run) {
     if (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) _exit(126);
     const struct rlimit no_core = {0, 0};  // a run ended by SIGQUIT leaves no core file
     setrlimit(RLIMIT_CORE, &no_core);
+    if (run.user_id && (setgroups(0, nullptr) != 0 || setgid(*run.user_id) != 0 ||
+                        setuid(*run.user_id) != 0)) {
+      _exit(126);
+    }
     if (piped) {
       const struct rlimit limit = {static_cast<rlim_t>(*run.file_size_limit),
                                    static_cast<rlim_t>(*run.file_size_limit)};

@@ -28,6 +28,8 @@ struct BinaryRun {
   // The run's file size limit (RLIMIT_FSIZE) in bytes. Standard output and error then come
   // through pipes, which the limit does not cut.
   std::optional<uint64_t> file_size_limit;
+  // The user (and group) id the run has, for a test that runs as root; unset: the test's own.
+  std::optional<unsigned> user_id;
 };
 
 struct BinaryResult {

@@ -1,0 +1,121 @@
+// What the tool writes, where the entry it writes is not an ordinary file of the user's: a
+// read-only list stays as it is, a list replaced by root keeps its owner, and a PILOT.TXT that is
+// a FIFO is refused rather than waited for, while a symbolic link to a file is written through.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace torvik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr unsigned kOtherUser = 65534;  // nobody, for the checks that root would pass
+// ＱＶ：ランキング, the head of the list's title
+const std::string kTitleHead = "\x82p\x82u\x81" "F\x83\x89\x83\x93\x83L\x83\x93\x83O";
+
+std::string Example(const std::string& name) {
+  std::ifstream in(fs::path(TORVIK_SOURCE_DIR) / "examples" / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+BinaryRun RunIn(const TempDir& dir, std::vector<std::string> arguments) {
+  BinaryRun run;
+  run.arguments = std::move(arguments);
+  run.working_directory = dir.path().string();
+  run.timeout = 20s;
+  return run;
+}
+
+std::string LastLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.substr(text.rfind('\n') + 1);
+}
+
+// A directory with the example logs and list, owned by `user` when the test runs as root.
+void LayOut(const TempDir& dir, bool as_other_user) {
+  for (const char* name : {"930815.LOG", "930816.LOG", "TORVIK.LST"}) {
+    dir.Write(name, Example(name));
+  }
+  if (!as_other_user) return;
+  fs::permissions(dir.path(), fs::perms(0755));
+  for (const fs::path& path : {dir.path(), dir.path() / "930815.LOG", dir.path() / "930816.LOG",
+                               dir.path() / "TORVIK.LST"}) {
+    ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0);
+  }
+}
+
+// The user may not write the list (access(W_OK) fails): the run fails at the open for writing,
+// before the title is shown, and the list stays. Root passes that check, so then the test runs as
+// another user.
+TEST(OutputFiles, AReadOnlyListIsNotReplaced) {
+  const bool root = ::geteuid() == 0;
+  TempDir dir;
+  LayOut(dir, root);
+  fs::permissions(dir.path() / "TORVIK.LST", fs::perms(0444));
+  BinaryRun run = RunIn(dir, {"/A"});
+  if (root) run.user_id = kOtherUser;
+  const BinaryResult result = RunTorvikBinary(run);
+  EXPECT_EQ(result.exit_status, 255) << result.standard_output;
+  EXPECT_EQ(LastLine(result.standard_output),
+            "Path/File access error in module TORVIK   at OpenOutput TORVIK.LST");
+  EXPECT_EQ(result.standard_output.find(kTitleHead), std::string::npos);
+  EXPECT_EQ(dir.Read("TORVIK.LST"), Example("TORVIK.LST"));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"930815.LOG", "930816.LOG", "TORVIK.LST"}));
+}
+
+// Root updating a player's list: the new list is the player's, as the old one was.
+TEST(OutputFiles, AListReplacedByRootKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root replaces another user's list";
+  TempDir dir;
+  LayOut(dir, true);
+  fs::permissions(dir.path() / "TORVIK.LST", fs::perms(0640));
+  const BinaryResult result = RunTorvikBinary(RunIn(dir, {"/A"}));
+  EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+  EXPECT_NE(dir.Read("TORVIK.LST"), Example("TORVIK.LST"));
+  struct stat info;
+  ASSERT_EQ(::stat(dir.File("TORVIK.LST").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kOtherUser);
+  EXPECT_EQ(info.st_gid, kOtherUser);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(OutputFiles, APilotFileThatIsAFifoIsRefusedNotWaitedFor) {
+  TempDir dir;
+  dir.Write("ZEBO.DAT", Example("ZEBO.DAT"));
+  ASSERT_EQ(::mkfifo(dir.File("PILOT.TXT").c_str(), 0644), 0);
+  const BinaryResult result = RunTorvikBinary(RunIn(dir, {"ZEBO.DAT"}));
+  ASSERT_FALSE(result.timed_out) << "the run waits for a reader of the FIFO";
+  EXPECT_EQ(result.exit_status, 255);
+  EXPECT_EQ(LastLine(result.standard_output),
+            "Path/File access error in module TORVIK   at OpenOutput PILOT.TXT");
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "PILOT.TXT"));
+}
+
+TEST(OutputFiles, APilotFileThatLinksToAFileIsWrittenThrough) {
+  TempDir dir;
+  dir.Write("ZEBO.DAT", Example("ZEBO.DAT"));
+  dir.Write("OUT/ROWS.TXT", "old");
+  fs::create_symlink("OUT/ROWS.TXT", dir.path() / "PILOT.TXT");
+  const BinaryResult result = RunTorvikBinary(RunIn(dir, {"ZEBO.DAT"}));
+  EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "PILOT.TXT"));
+  const std::string rows = dir.Read("OUT/ROWS.TXT");
+  EXPECT_EQ(rows.substr(0, 5), "|   |");
+  EXPECT_EQ(rows.substr(rows.size() - 2), "\r\n");
+}
+
+}  // namespace
+}  // namespace torvik::testing
