@@ -1,12 +1,11 @@
 // The bounty formula evaluator on arbitrary formulas and values.
 //
 // Input: G (4 bytes), F, W, D, a, d, e (2 bytes each), then the formula. Each formula is
-// evaluated against a plain model that splits the text anew, token by token, as the documents
-// describe the evaluation. Checked: the evaluator returns the model's bounty, raises the model's
-// failure (6 or 11, named EvaluateBounty), or ends the run after printing exactly the model's
-// message (the count line first for an incomplete formula); a second evaluation with the same
-// values gives the same outcome; a formula that evaluated once never gives a formula message
-// for other values.
+// evaluated against a plain model that splits the text anew and evaluates it token by token.
+// Checked: the evaluator returns the model's bounty, raises the model's failure (6 or 11, named
+// EvaluateBounty), or ends the run after printing exactly the model's message (the count line
+// first for an incomplete formula); a second evaluation with the same values gives the same
+// outcome; a formula that evaluated once never gives a formula message for other values.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

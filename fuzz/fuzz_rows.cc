@@ -45,7 +45,7 @@ bool AllAre(const std::string& line, std::initializer_list<int> positions, char 
 // The second character of the line is 順 (the first is the one-byte "|").
 bool IsHeader(const std::string& line) { return line.compare(1, 2, kRankHeading) == 0; }
 
-// The layout rules, written out from the documents.
+// The layout rules, written out plainly, byte position by byte position.
 RowLayout ExpectedLayout(const std::string& line) {
   if (!ByteIs(line, 1, '|') || IsHeader(line)) return RowLayout::kNone;
   if (line.size() == 76 && AllAre(line, kBorders76, '|')) return RowLayout::k76;
