@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -121,7 +122,7 @@ class Season {
   }
 
   std::mt19937 random_{20260815};
-  std::vector<Pilot> pilots_;
+  std::deque<Pilot> pilots_;  // a pilot added keeps the others where they are
 };
 
 // A pilot's standing as the written list shows it (names and numbers as text, trimmed).
