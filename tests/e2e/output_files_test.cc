@@ -8,11 +8,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/read_all.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -25,11 +24,6 @@ using namespace std::chrono_literals;
 constexpr unsigned kOtherUser = 65534;  // nobody, for the checks that root would pass
 // ＱＶ：ランキング, the head of the list's title
 const std::string kTitleHead = "\x82p\x82u\x81" "F\x83\x89\x83\x93\x83L\x83\x93\x83O";
-
-std::string Example(const std::string& name) {
-  std::ifstream in(fs::path(TORVIK_SOURCE_DIR) / "examples" / name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 BinaryRun RunIn(const TempDir& dir, std::vector<std::string> arguments) {
   BinaryRun run;

@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "export/headless_chromium.h"
 #include "export/python3.h"
+#include "support/ranking_rows.h"
+#include "support/read_all.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -22,25 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Example(const std::string& name) {
-  std::ifstream in(std::string(TORVIK_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-const std::string kSeparator =
-    "+---+--------------+----------------+----------------+----------+-----+----+\r\n";
-
-std::string Padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-// A 76-byte row of the list (its bounty column is never read).
-std::string Row(const std::string& owner, const std::string& pilot, const std::string& knight,
-                const std::string& numbers) {
-  return "|   |" + Padded(owner, 14) + "|" + Padded(pilot, 16) + "|" + Padded(knight, 16) + "|" +
-         numbers + "|   0|\r\n";
-}
+const std::string kSeparator = kSeparatorLine + "\r\n";
 
 // A list of pilots whose names are markup, quotes and separators, and one with a control byte;
 // their G falls so that the bounties do.
@@ -53,7 +36,9 @@ std::string HostileListFile() {
                      "Ver.1993-08-16\r\n" + kSeparator + "|head|\r\n" + kSeparator;
   int g = 29000;
   for (const std::string& name : names) {
-    list += Row(name, name, name, " 10  5 2 1|" + std::to_string(g));
+    list += Row76({.owner = name, .pilot = name, .knight = name, .F = "10", .W = "5", .D = "2",
+                   .e = "1", .G = std::to_string(g)}) +
+            "\r\n";
     g -= 1000;
   }
   return list + kSeparator;
@@ -62,7 +47,11 @@ std::string HostileListFile() {
 // A list of 1024 rows, one more than the table holds.
 std::string FullList() {
   std::string list = "Ver.1993-08-16\r\n" + kSeparator + kSeparator;
-  for (int k = 1; k <= 1024; ++k) list += Row("A", "P" + std::to_string(k), "K", "  1  1 1 1|  100");
+  for (int k = 1; k <= 1024; ++k) {
+    list += Row76({.owner = "A", .pilot = "P" + std::to_string(k), .knight = "K", .F = "1",
+                   .W = "1", .D = "1", .e = "1", .G = "100"}) +
+            "\r\n";
+  }
   return list;
 }
 

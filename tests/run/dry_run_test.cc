@@ -4,11 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/read_all.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -16,11 +15,6 @@ namespace torvik::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Example(const std::string& name) {
-  std::ifstream in(std::string(TORVIK_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct DryRunCase {
   std::string label;
