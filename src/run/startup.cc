@@ -2,6 +2,7 @@
 #include "run/startup.h"
 
 #include <new>
+#include <optional>
 #include <string>
 
 #include "export/export_run.h"
@@ -68,7 +69,9 @@ RunSettings SettingsOf(const std::string& command_text) {
   std::string name = command_text;
   if (ByteFind(name, " ") > 0) RefuseUsage("--export takes one list file name at most");
   if (name.empty()) name = "TORVIK.LST";
-  RunExport(*ExportFormatNamed(options.export_format), name);
+  const std::optional<ExportFormat> format = ExportFormatNamed(options.export_format);
+  if (!format) RefuseUsage("--export=" + options.export_format + ": not a format of the export");
+  RunExport(*format, name);
 }
 
 // The history run on the command text's pattern (or /A) and list file name, before anything is
