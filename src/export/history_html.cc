@@ -90,8 +90,6 @@ void WriteHistoryHtml(const PilotHistory& history, const TextSink& sink) {
   html += "<p class=\"date\">" + HtmlText(labels.front()) +
           (last > 1 ? " – " + HtmlText(labels.back()) : std::string()) + "（" +
           std::to_string(last) + " ログ）</p>\n";
-  html += "<h2>" + HtmlText(labels.back()) + " の順位</h2>\n";
-  html += Standings(history);
   sink(html);
   const std::vector<int> charted = Charted(history);
   if (!charted.empty()) {
@@ -104,6 +102,7 @@ void WriteHistoryHtml(const PilotHistory& history, const TextSink& sink) {
     sink("<h2>" + HtmlText(rank_title) + "</h2>\n" + legend +
          SvgLineChart(rank_title, labels, Lines(history, charted, true), true));
   }
+  sink("<h2>" + HtmlText(labels.back()) + " の順位</h2>\n" + Standings(history));
   sink(HtmlPageEnd());
 }
 

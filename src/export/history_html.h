@@ -10,10 +10,10 @@ namespace torvik {
 inline constexpr int kHistoryChartedPilots = 10;
 
 // The page (HtmlPageStart ... HtmlPageEnd), UTF-8, no script: the heading, the first and the last
-// log, the standings after the last log (a table of the living pilots as the list would show
-// them), then two SVG line charts over the logs for the ten pilots ranked highest after the last
-// log: their bounties and their ranks, each with a legend of their names in the lines' colours.
-// Every text is escaped.
+// log, two SVG line charts over the logs for the ten pilots ranked highest after the last log
+// (their bounties, and their ranks: who overtook whom), each with a legend of their names in the
+// lines' colours, then the standings after the last log (a table of the living pilots as the list
+// would show them). Every text is escaped.
 void WriteHistoryHtml(const PilotHistory& history, const TextSink& sink);
 
 }  // namespace torvik

@@ -10,13 +10,13 @@ namespace torvik {
 
 namespace {
 
-constexpr double kWidth = 720;
-constexpr double kHeight = 340;
-constexpr double kLeft = 60;
-constexpr double kRight = 20;
+constexpr double kWidth = 520;
+constexpr double kHeight = 290;
+constexpr double kLeft = 44;
+constexpr double kRight = 34;
 constexpr double kTop = 14;
-constexpr double kBottom = 40;
-constexpr int kMostLogLabels = 6;
+constexpr double kBottom = 30;
+constexpr int kMostLogLabels = 5;
 constexpr int kMostMarkedLogs = 40;
 constexpr int kValueTicks = 5;
 
@@ -140,7 +140,7 @@ std::string SvgLineChart(std::string_view title_utf8, const std::vector<std::str
                          const std::vector<ChartLine>& lines, bool ranks) {
   const Scale scale = ScaleOf(lines, ranks);
   std::string svg = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-                    Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\">\n";
+                    Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\" style=\"max-width: 50em\">\n";
   svg += "<title>" + SvgText(title_utf8) + "</title>\n";
   AddValueAxis(svg, scale);
   AddLogAxis(svg, logs_utf8);
