@@ -94,9 +94,10 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
     if (position_column == 0) position_column = PrintProgressHead(progress);
     ShowFigure(position_column, size);
   }
-  if (LfWithoutCr(kLogChannel)) NoteOnStandardError(log_directory + name + kLfLogNote);
+  const bool lf_without_cr = LfWithoutCr(kLogChannel);
   CloseFile(kLogChannel);
   if (!quiet) PrintText("", kLineEnd);
+  if (lf_without_cr) NoteOnStandardError(log_directory + name + kLfLogNote);
 }
 
 }  // namespace

@@ -173,6 +173,7 @@ std::string SystemDate() {
 }
 
 void NoteOnStandardError(std::string_view text) {
+  FlushConsole();  // the rows shown so far come first where both go to one terminal or file
   std::string line = "torvik: ";
   if (notes_in_utf8) {
     SjisToUtf8().AppendText(WithoutControlBytes(text), line);

@@ -53,9 +53,10 @@ std::string GetEnv(std::string_view name);
 // Today's local date as ten characters: YYYY-MM-DD.
 std::string SystemDate();
 
-// Writes one note line on standard error: "torvik: ", the text, a line end. The text is bytes like
-// the console's (a file name is Shift-JIS): converted to UTF-8 when the console converts, every
-// control byte shown as "?". A standard error that cannot be written is left alone.
+// Writes one note line on standard error, after flushing the console's output so far: "torvik: ",
+// the text, a line end. The text is bytes like the console's (a file name is Shift-JIS):
+// converted to UTF-8 when the console converts, every control byte shown as "?". A standard
+// error that cannot be written is left alone.
 void NoteOnStandardError(std::string_view text);
 
 // Writes the line on standard error, then a line end: the bytes as they are (the command line is

@@ -61,6 +61,21 @@ TEST(TerminalTest, OrdinaryTextIsInTheTerminalsOwnForeground) {
   EXPECT_NE(result.output.find("Ver.2.20\x1b[39m   "), std::string::npos) << result.output;
 }
 
+// A note on standard error, on the same terminal, stands on a row of its own after what the
+// console has shown: here after the whole progress line of the log it is about.
+TEST(TerminalTest, ANoteFollowsTheRowsShownSoFar) {
+  TempDir dir;
+  std::string log = Example("930816.LOG");
+  std::erase(log, '\r');
+  dir.Write("930816.LOG", log);
+  const PtyResult result = RunTorvikOnPty(In(dir, {"*.LOG"}));
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  const std::size_t note = result.output.find("torvik: 930816.LOG has LF line ends and no CR");
+  ASSERT_NE(note, std::string::npos) << result.output;
+  EXPECT_EQ(result.output[note - 1], '\n') << result.output;
+  EXPECT_LT(result.output.find("(1/1) 930816.LOG"), note) << result.output;
+}
+
 TEST(TerminalTest, NoColorSendsNoColourSequence) {
   TempDir dir;
   PtyRun run = In(dir);
