@@ -1,10 +1,7 @@
 // Shift-JIS character rules and the byte and character operations on texts.
 #include "text/sjis.h"
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 
 #include "failure/failure.h"
 
@@ -131,10 +128,9 @@ int FindPairIndex(std::string_view list, std::string_view character) {
   return (p + 1) / 2;
 }
 
-namespace {
-
-// The forward walk: the end of the last character that is not blank.
-std::size_t TrimmedLengthByWalk(std::string_view text) {
+// The end of the last character that is not blank, found by walking the characters from the
+// first byte (only the walk knows which bytes are second bytes).
+std::size_t TrimmedLength(std::string_view text) {
   std::size_t keep = 0;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char byte = ByteAt(text, i);
@@ -149,55 +145,6 @@ std::size_t TrimmedLengthByWalk(std::string_view text) {
     }
   }
   return keep;
-}
-
-// Whether byte i is the second byte of a double-byte character. A byte that cannot be a lead
-// byte always ends a character, so the lead-range bytes right before i pair up from the first of
-// them: i is a second byte exactly when there is an odd number of them.
-bool IsSecondByte(std::string_view text, std::size_t i) {
-  std::size_t run = 0;
-  while (run < i && IsLeadByte(ByteAt(text, i - 1 - run))) ++run;
-  return run % 2 == 1;
-}
-
-// The end of the text without its trailing half-width spaces; eight bytes at a time where the
-// bytes of a word stand in memory order from its low end.
-std::size_t EndOfLastNonSpace(std::string_view text) {
-  std::size_t j = text.size();
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kSpaces = 0x2020202020202020ull;
-    while (j >= 8) {
-      uint64_t word;
-      std::memcpy(&word, text.data() + j - 8, 8);
-      const uint64_t others = word ^ kSpaces;  // the bytes that are not spaces stay non-zero
-      if (others != 0) return j - static_cast<std::size_t>(std::countl_zero(others)) / 8;
-      j -= 8;
-    }
-  }
-  while (j > 0 && text[j - 1] == ' ') --j;
-  return j;
-}
-
-}  // namespace
-
-// Names are mostly a few characters followed by half-width spaces, so the text is looked at from
-// its end: the last byte that is not a space, and whether the character there ends the text's
-// kept part. Full-width spaces before half-width ones, or a lone lead byte at the end, are left
-// to the walk from the start.
-std::size_t TrimmedLength(std::string_view text) {
-  const std::size_t j = EndOfLastNonSpace(text);
-  if (j == 0) return 0;  // all spaces: no lead byte among them
-  const std::size_t last = j - 1;
-  const unsigned char byte = ByteAt(text, last);
-  if (IsLeadByte(byte)) {
-    if (IsSecondByte(text, last)) return j;  // a second byte >= 0x81: not a full-width space
-    if (j < text.size()) return j + 1;       // the lead byte pairs with the space after it
-    return TrimmedLengthByWalk(text);        // a lone lead byte at the end
-  }
-  // The spaces after `last` are characters of their own.
-  if (byte != 0x40) return j;  // a one-byte character or a second byte other than 0x40
-  if (!IsSecondByte(text, last) || ByteAt(text, last - 1) != 0x81) return j;
-  return TrimmedLengthByWalk(text);  // a full-width space
 }
 
 Text TrimRight(std::string_view text) { return Text(text.substr(0, TrimmedLength(text))); }

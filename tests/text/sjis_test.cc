@@ -222,22 +222,8 @@ TEST(TrimTest, BlanksAndLoneLeadBytes) {
   }
 }
 
-// The end of the last character that is not blank, by the walk from the first byte.
-std::size_t TrimmedLengthFromStart(const std::string& text) {
-  std::size_t keep = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const bool pair = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
-    if (!pair && i + 1 == text.size() && IsLeadByte(static_cast<unsigned char>(text[i]))) break;
-    const std::string character = text.substr(i, pair ? 2 : 1);
-    if (character != " " && character != kSpaceFW) keep = i + character.size();
-    i += character.size();
-  }
-  return keep;
-}
-
-// The length is found from the end of the text; which character a byte there belongs to depends
-// on the lead-range bytes before it.
-TEST(TrimTest, LengthFromTheEndOfTheText) {
+// Which character a byte near the end belongs to depends on the lead-range bytes before it.
+TEST(TrimTest, LengthDependsOnTheCharactersBeforeTheEnd) {
   const struct {
     std::string text;
     std::size_t kept;
@@ -253,20 +239,6 @@ TEST(TrimTest, LengthFromTheEndOfTheText) {
       {"\x93\x93\x93 ", 4},
   };
   for (const auto& c : cases) EXPECT_EQ(TrimmedLength(c.text), c.kept) << c.text;
-}
-
-TEST(TrimTest, LengthAgreesWithTheWalkFromTheStart) {
-  const unsigned char alphabet[] = {0x20, 0x40, 0x41, 0x81, 0x83, 0x93, 0x9F, 0xE0, 0xFC, 0xA5};
-  uint32_t state = 12345;
-  for (int round = 0; round < 20000; ++round) {
-    state = state * 1103515245u + 12345u;
-    std::string text(state >> 28, ' ');
-    for (char& byte : text) {
-      state = state * 1103515245u + 12345u;
-      byte = static_cast<char>(alphabet[(state >> 16) % sizeof alphabet]);
-    }
-    ASSERT_EQ(TrimmedLength(text), TrimmedLengthFromStart(text)) << text;
-  }
 }
 
 TEST(UpperCaseTest, LettersOfBothWidths) {
