@@ -10,6 +10,7 @@
 #include "formula/formula_source.h"
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_table.h"
+#include "services/directory_lock.h"
 #include "services/files.h"
 #include "services/process.h"
 
@@ -46,6 +47,8 @@ std::string ExportedText(ExportFormat format, const std::string& name) {
     TakeConsoleLines();  // the formula's announcement
     RankingTable table;
     reading_list = true;
+    // An update run of the list finishes first, and the rows and the heading come from one list.
+    const DirectoryLock lock = LockDirectoryOf(name);
     ReadRankingList(name, table);
     return ExportOf(format, ExportedListOf(ReadListHeading(name), table));
   } catch (const RunFailure& failure) {

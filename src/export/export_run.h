@@ -20,7 +20,8 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 std::string ExportOf(ExportFormat format, const ExportedList& list);
 
 // Reads the list file (ReadRankingList, with the formula found as in every run but announced
-// nowhere) and writes the export to standard output, and nothing else there: the console keeps
+// nowhere) under the lock of the list's directory, so it waits for an update run of the list in
+// progress, and writes the export to standard output, and nothing else there: the console keeps
 // its output in memory. Ends the run: status 0 once the export is written (also when the reader
 // of standard output has gone). A list that is missing or cannot be read whole: one line on
 // standard error, the list's name, ": ", the failure's text and " line " with the line where the

@@ -2,12 +2,16 @@
 // the one line of a stop, and no file is ever written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -157,6 +161,24 @@ TEST(ExportRunTest, StandardOutputThatFailsIsNotReportedAsSuccess) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(dir.Read("stderr.txt"), "torvik: standard output: No space left on device\n");
+}
+
+// An update run holding the lock of the list's directory: the export waits for it, saying so
+// once, then reads the list the run left.
+TEST(ExportRunTest, WaitsForAnUpdateRunOfTheList) {
+  TempDir dir;
+  dir.Write("TORVIK.LST", Example("TORVIK.LST"));
+  const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::future<BinaryResult> run =
+      std::async(std::launch::async, [&] { return Export(dir, {"--export=csv"}); });
+  EXPECT_EQ(run.wait_for(700ms), std::future_status::timeout) << "the export did not wait";
+  close(held);
+  const BinaryResult result = run.get();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_error, "torvik: waiting for another run to finish with TORVIK.LST\n");
+  EXPECT_TRUE(result.standard_output.starts_with("rank,owner,")) << result.standard_output;
 }
 
 TEST(ExportRunTest, EmptyListGivesAnEmptyExport) {
