@@ -74,35 +74,34 @@ void PilotHistory::TakeSnapshot(const RankingTable& table, std::string label) {
     if (at == entries_.size()) {
       entries_.push_back({log, std::string(FieldText(record.pilot)), {}});
       last_.push_back(record);
+      readers_.emplace_back();
     } else if (record == last_[at]) {
       continue;
     } else {
       last_[at] = record;
     }
-    entries_[at].changes.push_back({log, NamesIndex(record), record.G, record.F, record.W,
-                                    record.D, record.e, record.bounty});
+    entries_[at].values.Append(log, {NamesIndex(record), record.G, record.F, record.W, record.D,
+                                     record.e, record.bounty});
   }
   ranks_.push_back(Ranks(table));
 }
 
 HistoryPoint PilotHistory::Point(int i, int k) const {
-  const EntryHistory& entry = entries_[static_cast<std::size_t>(k - 1)];
-  // The last change at or before log i.
-  const auto after = std::upper_bound(entry.changes.begin(), entry.changes.end(), i,
-                                      [](int log, const Change& c) { return log < c.log; });
-  const Change& change = *(after - 1);
-  const Names& names = names_[static_cast<std::size_t>(change.names)];
+  const auto at = static_cast<std::size_t>(k - 1);
+  const EntryHistory& entry = entries_[at];
+  const EntryValues& values = readers_[at].At(entry.values, i);
+  const Names& names = names_[static_cast<std::size_t>(values.names)];
   HistoryPoint point;
-  point.rank = ranks_[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(k - 1)];
+  point.rank = ranks_[static_cast<std::size_t>(i - 1)][at];
   point.owner = std::string_view(names.data(), 14);
   point.pilot = entry.pilot;
   point.knight = std::string_view(names.data() + 30, 16);
-  point.F = change.F;
-  point.W = change.W;
-  point.D = change.D;
-  point.e = change.e;
-  point.G = change.G;
-  point.bounty = change.bounty;
+  point.F = values.F;
+  point.W = values.W;
+  point.D = values.D;
+  point.e = values.e;
+  point.G = values.G;
+  point.bounty = values.bounty;
   return point;
 }
 

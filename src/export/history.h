@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "export/value_stream.h"
 #include "ranking/pilot_record.h"
 #include "ranking/ranking_table.h"
 
@@ -43,7 +44,7 @@ struct HistoryPoint {
 // The history of one scan. An entry keeps its number in the table from log to log (the merge
 // replaces an entry in place or appends one, and nothing sorts the table during the scan), so a
 // number is one pilot throughout, whatever its row changed. Memory: per log, two bytes per entry
-// for its rank; per entry, one record of its numbers for each log that changed it.
+// for its rank; per entry, a few bytes for each log that changed it (ValueStream).
 class PilotHistory {
  public:
   // Takes the state of every entry of the table after one more log, labelled `label`. Entries
@@ -61,24 +62,18 @@ class PilotHistory {
   int EntryCount() const { return static_cast<int>(entries_.size()); }
   // The first log after which entry k is present.
   int FirstLog(int k) const { return entries_[static_cast<std::size_t>(k - 1)].first_log; }
-  // The state of entry k after log i, FirstLog(k) <= i <= LogCount().
+  // The state of entry k after log i, FirstLog(k) <= i <= LogCount(). Quickest when the calls
+  // for one entry go forward log by log; the view's texts hold until the next snapshot.
   HistoryPoint Point(int i, int k) const;
   // The entries present after log i in the order of their ranks, then the dead in the order of
   // their numbers.
   std::vector<int> StandingOrder(int i) const;
 
  private:
-  // The numbers of an entry from one log on, until the next change.
-  struct Change {
-    int32_t log;
-    int32_t names;  // index into names_
-    int32_t G;
-    int16_t F, W, D, e, bounty;
-  };
   struct EntryHistory {
     int first_log = 0;
-    std::string pilot;            // the pilot's name, kept when the entry dies
-    std::vector<Change> changes;  // by log, ascending
+    std::string pilot;   // the pilot's name, kept when the entry dies
+    ValueStream values;  // its numbers and names from its first log on
   };
   // Owner, pilot and knight together, as the record holds them.
   using Names = std::array<char, 14 + 16 + 16>;
@@ -91,6 +86,9 @@ class PilotHistory {
   std::vector<std::vector<uint16_t>> ranks_;  // by log, then by entry
   std::vector<EntryHistory> entries_;
   std::vector<PilotRecord> last_;  // every entry as the last snapshot found it
+  // Where Point last read each entry's values, so that reading log after log, or entry after
+  // entry, reads each stream once.
+  mutable std::vector<ValueStream::Reader> readers_;
   std::vector<Names> names_;
   std::unordered_map<std::string, int32_t> names_index_;
 };
