@@ -105,6 +105,36 @@ TEST_F(FilesTest, ReadLineSplitsBytesIntoLines) {
   }
 }
 
+TEST_F(FilesTest, LfWithoutCrTellsAFileOfLinuxLineEnds) {
+  // A whole read block of short fields, so that the next byte is read in another block.
+  std::string block;
+  while (block.size() < 64 * 1024) block += "xxxxxxx,";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool lf_without_cr;
+  };
+  const Case cases[] = {
+      {"lf line ends", "a\nb\n", true},
+      {"a lone lf", "\n", true},
+      {"cr lf line ends", "a\r\nb\r\n", false},
+      {"lf, then a cr at the end", "a\nb\r", false},
+      {"no line end", "abc", false},
+      {"empty", "", false},
+      {"a cr after the end mark", "a\nb\x1A\r", true},
+      {"an lf after the end mark", "ab\x1A\n", false},
+      {"a cr in the next block", "a\n" + block + "\r", false},
+      {"an lf in the next block", block + "\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenBytes(c.bytes);
+    while (!AtEnd(kLogChannel)) ReadText(kLogChannel);
+    EXPECT_EQ(LfWithoutCr(kLogChannel), c.lf_without_cr);
+    CloseFile(kLogChannel);
+  }
+}
+
 TEST_F(FilesTest, LengthCountsEverythingAndPositionCountsConsumedBytes) {
   OpenBytes(std::string("A\r\n\x1A") + "B");
   EXPECT_EQ(FileLength(kLogChannel), 5);
