@@ -149,10 +149,14 @@ double Operate(char symbol, double a, double b) {
   }
 }
 
-// The value stack of one evaluation: 30 values, all 0 at the start.
+// The value stack of one evaluation: 30 values, none held at the start. A value is always
+// pushed before it is read, except the first entry, which is the result of a formula without a
+// token: only that one needs its 0.
 struct ValueStack {
-  double values[kStackSize] = {};
+  double values[kStackSize];
   int held = 0;
+
+  ValueStack() { values[0] = 0; }
 
   void Push(double value) {
     if (held == kStackSize) StopWithMessage(kStackOverflowMessage);

@@ -1,6 +1,7 @@
 // Merging one ranking row from a log into the table.
 #include "ranking/merge.h"
 
+#include <array>
 #include <cstdint>
 
 #include "ranking/pilot_record.h"
@@ -20,19 +21,19 @@ constexpr std::string_view kDeadMarker = "\x8E\x80";
 // ParseRankingRow would store in owner and pilot: the columns of a 76-byte row as they stand,
 // those of a 79-byte row fitted into the fields' widths.
 struct LogRowKeys {
-  Text owner;
-  Text pilot;
+  std::array<char, 14> owner;
+  std::array<char, 16> pilot;
   bool dead = false;
 };
 
 LogRowKeys KeysOf(std::string_view row, RowLayout layout) {
   LogRowKeys keys;
   if (layout == RowLayout::k79) {
-    keys.owner = FitColumns(MidBytesView(row, 6, 16), 14);
-    keys.pilot = FitColumns(MidBytesView(row, 23, 18), 16);
+    StoreFixedField(FitColumns(MidBytesView(row, 6, 16), 14), keys.owner);
+    StoreFixedField(FitColumns(MidBytesView(row, 23, 18), 16), keys.pilot);
   } else {
-    keys.owner = MidBytesView(row, 6, 14);
-    keys.pilot = MidBytesView(row, 21, 16);
+    StoreFixedField(MidBytesView(row, 6, 14), keys.owner);
+    StoreFixedField(MidBytesView(row, 21, 16), keys.pilot);
   }
   keys.dead = MidBytesView(row, 2, 2) == kDeadMarker;
   return keys;
@@ -58,8 +59,9 @@ bool IsNewer(const PilotRecord& entry, int16_t new_f, int32_t new_g, bool dead, 
 
 void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout, bool show) {
   const LogRowKeys keys = KeysOf(row, layout);
-  const bool by_owner = IsBlank(keys.pilot);
-  const int k = by_owner ? table.FindFirstByOwner(keys.owner) : table.FindFirstByPilot(keys.pilot);
+  const bool by_owner = IsBlank(FieldText(keys.pilot));
+  const int k = by_owner ? table.FindFirstByOwner(FieldText(keys.owner))
+                         : table.FindFirstByPilot(FieldText(keys.pilot));
   if (k == 0) {
     table.Append(ParseRankingRow(row, layout, keys.dead), "MergeLogRow");
     return;

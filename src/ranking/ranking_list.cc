@@ -167,30 +167,39 @@ bool IsMissingList(const RunFailure& failure) {
          (failure.number() == kFileNotFound || failure.number() == kPathNotFound);
 }
 
+namespace {
+
+// Puts the text into the row from byte `position` (counted from 1) on.
+void Place(Text& row, int position, std::string_view text) {
+  row.replace(static_cast<std::size_t>(position - 1), text.size(), text);
+}
+
+// Puts the field fitted to its width (FitColumns) into the row, which holds spaces there: the
+// field is never longer than its width, so fitting it only drops its trailing blanks.
+template <std::size_t N>
+void PlaceFitted(Text& row, int position, const std::array<char, N>& field) {
+  const std::string_view text = FieldText(field);
+  Place(row, position, text.substr(0, TrimmedLength(text)));
+}
+
+}  // namespace
+
 std::string FormatRankingRow(const PilotRecord& record) {
   const int16_t bounty =
       EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
-  Text row;
-  row.reserve(76);
-  row += "|";
-  row += IsDeadEntry(record) ? kDeadRank : "   ";
-  row += "|";
-  row += FitColumns(FieldText(record.owner), 14);
-  row += "|";
-  row += FitColumns(FieldText(record.pilot), 16);
-  row += "|";
-  row += FitColumns(FieldText(record.knight), 16);
-  row += "|";
-  row += RightAlignNumber(record.F, 3);
-  row += RightAlignNumber(record.W, 3);
-  row += RightAlignNumber(record.D, 2);
-  row += record.e < 0 ? Text("--") : RightAlignNumber(record.e, 2);
-  row += "|";
+  Text row(76, ' ');
+  for (int border : {1, 5, 20, 37, 54, 65, 71, 76}) row[static_cast<std::size_t>(border - 1)] = '|';
+  if (IsDeadEntry(record)) Place(row, 2, kDeadRank);
+  PlaceFitted(row, 6, record.owner);
+  PlaceFitted(row, 21, record.pilot);
+  PlaceFitted(row, 38, record.knight);
+  Place(row, 55, RightAlignNumber(record.F, 3));
+  Place(row, 58, RightAlignNumber(record.W, 3));
+  Place(row, 61, RightAlignNumber(record.D, 2));
+  Place(row, 63, record.e < 0 ? Text("--") : RightAlignNumber(record.e, 2));
   // The last 5 bytes of three spaces and the number text, which has at least two bytes.
-  row += RightAlignNumber(record.G, 5);
-  row += "|";
-  row += RightAlignNumber(bounty, 4);
-  row += "|";
+  Place(row, 66, RightAlignNumber(record.G, 5));
+  Place(row, 72, RightAlignNumber(bounty, 4));
   return row;
 }
 

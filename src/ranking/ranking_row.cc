@@ -88,8 +88,9 @@ RowLayout ClassifyRankingRow(std::string_view line) {
   if (!HasByteAt(line, 1, '|')) return RowLayout::kNone;
   // The second character follows the one-byte "|": 順 when bytes 2-3 hold it.
   if (MidBytesView(line, 2, 2) == kRankHeading) return RowLayout::kNone;
-  if (Is76ByteRow(line)) return RowLayout::k76;
-  if (Is79ByteRow(line)) return RowLayout::k79;
+  // Each layout has one length, so the length decides which borders to look at.
+  if (line.size() == 76 && Is76ByteRow(line)) return RowLayout::k76;
+  if (line.size() == 79 && Is79ByteRow(line)) return RowLayout::k79;
   return RowLayout::kNone;
 }
 

@@ -23,8 +23,11 @@ constexpr int kLf = '\n';
 
 bool NothingLeft(int byte) { return byte == kPhysicalEnd || byte == kEndMark; }
 
-// The bytes where a line stops, in the order of FileReader::next_stop_.
+// The bytes where a line stops, by their kind in FileReader::next_stop_.
 constexpr std::array<char, 4> kStopBytes = {'\r', '\n', '\0', kEndMark};
+constexpr std::size_t kCrKind = 0;
+constexpr std::size_t kNulKind = 2;
+constexpr std::size_t kEndMarkKind = 3;
 
 }  // namespace
 
@@ -84,17 +87,21 @@ void FileReader::Append(std::string& text, const char* bytes, std::size_t size,
   text.append(bytes, size);
 }
 
+std::size_t FileReader::NextOf(std::size_t kind, std::size_t from) {
+  std::size_t& next = next_stop_[kind];
+  if (next == kUnknown || next < from) {
+    const char* bytes = buffer_.get();
+    const void* found = std::memchr(bytes + from, kStopBytes[kind], end_ - from);
+    next = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes)
+                            : end_;
+  }
+  return next;
+}
+
 std::size_t FileReader::NextStop(std::size_t from) {
   std::size_t stop = end_;
-  for (std::size_t i = 0; i < kStopBytes.size(); ++i) {
-    std::size_t& next = next_stop_[i];
-    if (next == kUnknown || next < from) {
-      const char* bytes = buffer_.get();
-      const void* found = std::memchr(bytes + from, kStopBytes[i], end_ - from);
-      next = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes)
-                              : end_;
-    }
-    stop = std::min(stop, next);
+  for (std::size_t kind = 0; kind < kStopBytes.size(); ++kind) {
+    stop = std::min(stop, NextOf(kind, from));
   }
   return stop;
 }
@@ -106,6 +113,19 @@ void FileReader::ForgetStops() { next_stop_.fill(kUnknown); }
 void FileReader::ReadLineInto(std::string& line) {
   constexpr const char* kOperation = "ReadLine";
   line.clear();
+  // The usual line stands whole in the buffer, ended by a CR with a byte after it that is not
+  // preceded by an LF, and holds no NUL and no end mark: it is taken in one piece. An LF that is
+  // not right before the CR is a byte of the line like any other.
+  if (begin_ < end_) {
+    const std::size_t cr = NextOf(kCrKind, begin_);
+    if (cr + 1 < end_ && (cr == begin_ || buffer_[cr - 1] != kLf) &&
+        NextOf(kNulKind, begin_) > cr && NextOf(kEndMarkKind, begin_) > cr &&
+        cr - begin_ <= static_cast<std::size_t>(kMaxTextLength)) {
+      line.append(buffer_.get() + begin_, cr - begin_);
+      begin_ = cr + (buffer_[cr + 1] == kLf ? 2 : 1);
+      return;
+    }
+  }
   if (NothingLeft(Peek(kOperation))) Fail(kInputPastEndOfFile, kOperation, name_);
   bool after_lf = false;  // the byte before was an LF (a NUL in between breaks the pair)
   while (Peek(kOperation) != kPhysicalEnd) {

@@ -52,6 +52,9 @@ class FileReader {
   // The offset of the first CR, LF, NUL or end mark at or after `from` in the buffer, or end_
   // when there is none: the bytes where a line being read must stop and look.
   std::size_t NextStop(std::size_t from);
+  // The offset of the first stop byte of the kind (an index of next_stop_) at or after `from`,
+  // or end_.
+  std::size_t NextOf(std::size_t kind, std::size_t from);
   // Forgets where the stop bytes stand, for a buffer filled anew.
   void ForgetStops();
 

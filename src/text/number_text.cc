@@ -28,12 +28,33 @@ Text PadWithSpaces(Text text, int n) {
 // half-width form), advancing pos; -1 at the end or for a character without a half-width form.
 int NextNumberChar(std::string_view window, std::size_t& pos) {
   if (pos >= window.size()) return -1;
-  int size = CharBytesAt(window, pos);
-  unsigned char first = static_cast<unsigned char>(window[pos]);
+  const unsigned char first = static_cast<unsigned char>(window[pos]);
+  if (!IsLeadByte(first)) {
+    ++pos;
+    return first;
+  }
+  const int size = CharBytesAt(window, pos);
   pos += size;
   if (size == 1) return first;
   unsigned char half = HalfWidthByte(first, static_cast<unsigned char>(window[pos - 1]));
   return half != 0 ? half : -1;
+}
+
+// The longest number text: a sign position and ten digits.
+constexpr std::size_t kNumberTextBytes = 11;
+
+// Writes the number text of n (a blank or "-", then the digits) so that it ends before `end`;
+// gives where it begins.
+char* NumberTextBefore(char* end, int32_t n) {
+  // The magnitude in 32 unsigned bits, so that -2147483648 has one.
+  uint32_t magnitude = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  *--p = n < 0 ? '-' : ' ';
+  return p;
 }
 
 bool IsNumberBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\n'; }
@@ -84,31 +105,22 @@ void StoreFixedField(std::string_view text, std::span<char> field) {
 }
 
 Text NumberToText(int32_t n) {
-  // The digits from the last one back; the magnitude in 32 unsigned bits, so that -2147483648
-  // has one.
-  uint32_t magnitude = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-  char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  Text text(1, n < 0 ? '-' : ' ');
-  while (count > 0) text += digits[--count];
-  return text;
+  char text[kNumberTextBytes];
+  char* const end = text + sizeof text;
+  return Text(NumberTextBefore(end, n), end);
 }
 
 Text TrimmedNumber(int32_t n) { return TrimLeft(NumberToText(n)); }
 
-// The last n bytes of the eight spaces and the number text: the end of the number text when it
-// is at least n bytes long, else as many of the spaces as make it up to n, at most eight.
 Text RightAlignNumber(int32_t number, int n) {
   if (n < 0) Fail(kIllegalFunctionCall, "RightAlignNumber");
-  Text text = NumberToText(number);
-  const std::size_t width = static_cast<std::size_t>(n);
-  if (width <= text.size()) return text.substr(text.size() - width);
-  text.insert(0, std::min<std::size_t>(width - text.size(), 8), ' ');
-  return text;
+  // Eight spaces, then the number text; the last n bytes of that.
+  char padded[8 + kNumberTextBytes];
+  char* const end = padded + sizeof padded;
+  char* const begin = NumberTextBefore(end, number) - 8;
+  std::fill(begin, begin + 8, ' ');
+  const auto kept = std::min(static_cast<std::size_t>(end - begin), static_cast<std::size_t>(n));
+  return Text(end - kept, kept);
 }
 
 Text FullWidthNumber(int32_t n) { return HalfToFull(TrimmedNumber(n)); }
