@@ -45,11 +45,13 @@ constexpr std::string_view kIncompleteMessage =
 constexpr std::string_view kVariables = "GWFDade";
 constexpr std::string_view kOperators = "+-*/\\";
 
-enum class TokenKind { kVariable, kOperator, kClamp, kNumber };
+// The operators in the order of kOperators, then the other kinds.
+enum class TokenKind {
+  kAdd, kSubtract, kMultiply, kDivide, kIntegerDivide, kVariable, kClamp, kNumber
+};
 
 struct Token {
   TokenKind kind = TokenKind::kNumber;
-  char symbol = 0;    // an operator
   int variable = 0;   // a variable: its position in kVariables
   double number = 0;  // a number: its value by TextToNumber
   int failure = 0;    // a number: the failure TextToNumber raised for its text, 0 if none
@@ -65,9 +67,8 @@ Token TokenOf(std::string_view text) {
       token.variable = static_cast<int>(at);
       return token;
     }
-    if (kOperators.find(symbol) != std::string_view::npos) {
-      token.kind = TokenKind::kOperator;
-      token.symbol = symbol;
+    if (const std::size_t at = kOperators.find(symbol); at != std::string_view::npos) {
+      token.kind = static_cast<TokenKind>(at);
       return token;
     }
     if (symbol == '@') {
@@ -130,23 +131,18 @@ double Finite(double result) {
   return result;
 }
 
-// a op b. For "\" b is converted first, then a, and only then is the divisor tested; the
-// quotient is truncated toward zero.
-double Operate(char symbol, double a, double b) {
-  switch (symbol) {
-    case '+': return Finite(a + b);
-    case '-': return Finite(a - b);
-    case '*': return Finite(a * b);
-    case '/':
-      if (b == 0) FailHere(kDivisionByZero);
-      return Finite(a / b);
-    default: {
-      const int64_t divisor = RoundToInt32(b);
-      const int64_t dividend = RoundToInt32(a);
-      if (divisor == 0) FailHere(kDivisionByZero);
-      return static_cast<double>(dividend / divisor);
-    }
-  }
+// The quotient of a and b truncated toward zero: b is converted first, then a, and only then
+// is the divisor tested.
+double IntegerQuotient(double a, double b) {
+  const int64_t divisor = RoundToInt32(b);
+  const int64_t dividend = RoundToInt32(a);
+  if (divisor == 0) FailHere(kDivisionByZero);
+  return static_cast<double>(dividend / divisor);
+}
+
+double Divided(double a, double b) {
+  if (b == 0) FailHere(kDivisionByZero);
+  return Finite(a / b);
 }
 
 // The value stack of one evaluation: 30 values, none held at the start. A value is always
@@ -172,12 +168,6 @@ int16_t Evaluate(const double (&variables)[7]) {
       case TokenKind::kVariable:
         stack.Push(variables[token.variable]);
         break;
-      case TokenKind::kOperator: {
-        if (stack.held < 2) StopWithMessage(kEmptyStackMessage);
-        const double b = stack.values[--stack.held];
-        stack.Top() = Operate(token.symbol, stack.Top(), b);
-        break;
-      }
       case TokenKind::kClamp:
         if (stack.held == 0) StopWithMessage(kEmptyStackMessage);
         if (stack.Top() < 0) stack.Top() = 0;
@@ -187,6 +177,19 @@ int16_t Evaluate(const double (&variables)[7]) {
         if (!(token.number > 0)) StopWithMessage(kInvalidNumberMessage);
         stack.Push(token.number);
         break;
+      default: {  // an operator: pop b, pop a, push a op b
+        if (stack.held < 2) StopWithMessage(kEmptyStackMessage);
+        const double b = stack.values[--stack.held];
+        double& a = stack.Top();
+        switch (token.kind) {
+          case TokenKind::kAdd: a = Finite(a + b); break;
+          case TokenKind::kSubtract: a = Finite(a - b); break;
+          case TokenKind::kMultiply: a = Finite(a * b); break;
+          case TokenKind::kDivide: a = Divided(a, b); break;
+          default: a = IntegerQuotient(a, b); break;
+        }
+        break;
+      }
     }
   }
   if (stack.held > 1) {

@@ -1,6 +1,8 @@
 // The ranking list file: reading it into the table, formatting a row, writing the list anew.
 #include "ranking/ranking_list.h"
 
+#include <algorithm>
+
 #include "formula/bounty_formula.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
@@ -171,7 +173,7 @@ namespace {
 
 // Puts the text into the row from byte `position` (counted from 1) on.
 void Place(Text& row, int position, std::string_view text) {
-  row.replace(static_cast<std::size_t>(position - 1), text.size(), text);
+  std::copy(text.begin(), text.end(), row.begin() + (position - 1));
 }
 
 // Puts the field fitted to its width (FitColumns) into the row, which holds spaces there: the
