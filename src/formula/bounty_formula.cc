@@ -124,7 +124,7 @@ const std::vector<Token>& Tokens() {
 }
 
 // Out of line, so that the checks before it stay small.
-[[noreturn]] __attribute__((noinline)) void FailHere(int number) { Fail(number, kOperation); }
+[[noreturn, gnu::noinline]] void FailHere(int number) { Fail(number, kOperation); }
 
 double Finite(double result) {
   if (!std::isfinite(result)) [[unlikely]] FailHere(kOverflow);
