@@ -50,6 +50,39 @@ TEST(DescriptorDeviceTest, NonBlockingDescriptorStillGetsEverything) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// What a signal handler writes: a descriptor that takes nothing (a full pipe, a terminal whose
+// output is stopped) makes the write give up instead of waiting, and the descriptor's flags,
+// which the shell shares, are put back afterwards.
+TEST(DescriptorDeviceTest, WritingWithoutWaitingGivesUpAndRestoresTheFlags) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  const std::string block(4096, 'f');
+  while (write(ends[1], block.data(), block.size()) > 0) {
+  }
+  fcntl(ends[1], F_SETFL, 0);  // full, and blocking again as a terminal would be
+  DescriptorDevice device(ends[1]);
+  const int flags = BeginWritingWithoutWaiting(ends[1]);
+  device.Write("\x1b[0m\x1b[?25h");  // returns: the pipe takes nothing
+  EndWritingWithoutWaiting(ends[1], flags);
+  EXPECT_EQ(fcntl(ends[1], F_GETFL) & O_NONBLOCK, 0);
+
+  // Afterwards the device waits again and delivers everything.
+  const pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    close(ends[1]);
+    const std::string got = ReadAll(ends[0]);
+    _exit(got.size() > 4 && got.substr(got.size() - 4) == "done" ? 0 : 1);
+  }
+  close(ends[0]);
+  device.Write("done");
+  close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(reader, &status, 0), reader);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST(DescriptorDeviceTest, ReaderGoneDropsTheOutputAndTheRunGoesOn) {
   std::signal(SIGPIPE, SIG_IGN);  // as the process start-up does
   int ends[2];
