@@ -24,8 +24,7 @@ std::string ListAsCsv(const ExportedList& list) {
       csv += ',';
       csv += CsvTextField(*text);
     }
-    for (long long number : {0LL + p.F, 0LL + p.W, 0LL + p.D, 0LL + p.e, 0LL + p.G,
-                             0LL + p.bounty}) {
+    for (const int32_t number : {p.F, p.W, p.D, p.e, p.G, int32_t{p.bounty}}) {
       csv += ',';
       csv += std::to_string(number);
     }
