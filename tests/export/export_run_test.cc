@@ -272,6 +272,11 @@ TEST(ExportRunTest, WebPageRendersInChromiumWithEveryPilotInOrderAndOneBarEach) 
   EXPECT_TRUE(RenderScreenshot(page, std::filesystem::absolute("export-page.png"), 900, 900));
   EXPECT_TRUE(
       RenderScreenshot(page, std::filesystem::absolute("export-page-phone.png"), 390, 900));
+  EXPECT_TRUE(RenderPdf(page, std::filesystem::absolute("export-page.pdf")));
+  std::ifstream pdf("export-page.pdf", std::ios::binary);
+  std::string head(5, '\0');
+  pdf.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
 }
 
 }  // namespace

@@ -124,6 +124,18 @@ inline bool RenderScreenshot(const std::filesystem::path& page, const std::files
   return written;
 }
 
+// Prints the page to a PDF file as the browser's print does (A4 and the page's print style);
+// true when the file is there (a test failure is recorded otherwise).
+inline bool RenderPdf(const std::filesystem::path& page, const std::filesystem::path& pdf) {
+  std::filesystem::remove(pdf);
+  const ChromiumResult result = RunChromium(
+      page, {"--no-pdf-header-footer", "--print-to-pdf=" + std::filesystem::absolute(pdf).string()});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  const bool written = std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0;
+  EXPECT_TRUE(written) << pdf << " was not written\n" << result.standard_error;
+  return written;
+}
+
 // Whether the bytes begin with the PNG signature.
 inline bool IsPng(std::string_view bytes) {
   return bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);

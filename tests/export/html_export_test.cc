@@ -64,6 +64,9 @@ TEST(HtmlExportTest, TableHasTheListsHeadsAndRightAlignedNumbers) {
                            "<th colspan=\"4\">戦績</th>", ">Ｃr<", ">賞金<"}) {
     EXPECT_NE(page.find(head), std::string::npos) << head;
   }
+  for (const char* external : {"<script", "<link", "<img", "src=", "href=", "url(", "@import"}) {
+    EXPECT_EQ(page.find(external), std::string::npos) << external;
+  }
   EXPECT_NE(page.find("<tr><td class=\"n\">1</td><td>オーナー1</td><td>パイロット1</td>"
                       "<td>ゼーボ</td><td class=\"n\">11</td><td class=\"n\">1</td>"
                       "<td class=\"n\">1</td><td class=\"n\">--</td><td class=\"n\">995</td>"
