@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 namespace torvik {
 
@@ -194,8 +195,11 @@ void RemoveFileNow(const char* path) noexcept {
 
 long ProcessNumber() { return static_cast<long>(::getpid()); }
 
+// An id that is no process id at all (0, negative, beyond pid_t) counts as existing, so that
+// nothing is removed on its account.
 bool ProcessExists(long pid) {
-  return pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace torvik

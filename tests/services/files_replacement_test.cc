@@ -329,6 +329,7 @@ TEST_F(ReplacementTest, UnderTheLockTemporaryFilesOfEndedRunsAreRemoved) {
       ".TORVIK.LST." + alive + "-1",  ".TORVIK.LST." + init + "-3",  ".TORVIK.LST." + dead,
       ".TORVIK.LST." + dead + "-",    ".TORVIK.LST." + dead + "-1x", ".TORVIK.LST.X" + dead + "-1",
       ".OTHER.LST." + dead + "-1",    "TORVIK.LST." + dead + "-1",   ".TORVIK.LST.0-1",
+      ".TORVIK.LST.2147483648-1",     ".TORVIK.LST.99999999999-1",
   };
   const std::string leftover = ".TORVIK.LST." + dead + "-7";
   const std::string directory = ".TORVIK.LST." + dead + "-8";  // not a regular file
