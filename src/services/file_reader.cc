@@ -108,10 +108,7 @@ std::size_t FileReader::NextStop(std::size_t from) {
 
 void FileReader::ForgetStops() { next_stop_.fill(kUnknown); }
 
-// Each pass takes the bytes up to the next byte that matters in one piece, then deals with that
-// byte; a line that runs over the end of the buffer goes on in the next pass.
 void FileReader::ReadLineInto(std::string& line) {
-  constexpr const char* kOperation = "ReadLine";
   line.clear();
   // The usual line stands whole in the buffer, ended by a CR with a byte after it that is not
   // preceded by an LF, and holds no NUL and no end mark: it is taken in one piece. An LF that is
@@ -126,6 +123,13 @@ void FileReader::ReadLineInto(std::string& line) {
       return;
     }
   }
+  ReadLineByPieces(line);
+}
+
+// Each pass takes the bytes up to the next byte that matters in one piece, then deals with that
+// byte; a line that runs over the end of the buffer goes on in the next pass.
+void FileReader::ReadLineByPieces(std::string& line) {
+  constexpr const char* kOperation = "ReadLine";
   if (NothingLeft(Peek(kOperation))) Fail(kInputPastEndOfFile, kOperation, name_);
   bool after_lf = false;  // the byte before was an LF (a NUL in between breaks the pair)
   while (Peek(kOperation) != kPhysicalEnd) {

@@ -49,6 +49,9 @@ class FileReader {
 
   // AtEnd when the buffer is used up: refills it first.
   bool AtEndOfBuffer();
+  // ReadLineInto for any line but the usual one (into the cleared `line`); kept out of line, so
+  // that the usual line's path stays short.
+  [[gnu::noinline]] void ReadLineByPieces(std::string& line);
   // The offset of the first CR, LF, NUL or end mark at or after `from` in the buffer, or end_
   // when there is none: the bytes where a line being read must stop and look.
   std::size_t NextStop(std::size_t from);
