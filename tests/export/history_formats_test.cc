@@ -9,7 +9,9 @@
 #include "export/history_csv.h"
 #include "export/history_html.h"
 #include "export/history_json.h"
+#include "export/python3.h"
 #include "ranking/ranking_table.h"
+#include "support/temp_dir.h"
 
 namespace torvik {
 namespace {
@@ -150,6 +152,31 @@ TEST(HistoryFormatsTest, PageChartsTheTenHighestOnly) {
   EXPECT_NE(page.find("<title>P13</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>P4</title>"), std::string::npos);
   EXPECT_EQ(page.find("<title>P3</title>"), std::string::npos);
+}
+
+// The JSON and the CSV read back by Python's own parsers: every value where it belongs.
+TEST(HistoryFormatsTest, PythonsParsersReadTheJsonAndTheCsvBack) {
+  TORVIK_SKIP_WITHOUT_PYTHON3();
+  const PilotHistory history = SmallHistory();
+  const ::torvik::testing::TempDir dir;
+  dir.Write("history.json", Collected(&WriteHistoryJson, history));
+  dir.Write("history.csv", Collected(&WriteHistoryCsv, history));
+  dir.Write("read.py",
+            "import csv, json, sys\n"
+            "h = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+            "for p in h['pilots']:\n"
+            "    print(p['entry'], p['owner'], p['pilot'], p['knight'],\n"
+            "          ' '.join('%s:%s:%s' % (s['log'], s['rank'], s['bounty']) for s in p['series']))\n"
+            "with open(sys.argv[1][:-4] + 'csv', newline='', encoding='utf-8') as f:\n"
+            "    rows = list(csv.reader(f, strict=True))\n"
+            "print(len(rows), rows[5][2], rows[5][3], rows[-1][1] == '')\n");
+  const auto result = ::torvik::testing::RunPython(dir.File("read.py"), dir.File("history.json"));
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_EQ(result.output,
+            "2 a,b BEE K2 930815.LOG:2:50 930816.LOG:1:120 LATE.LOG:1:120\n"
+            "3 O\"q =CAT " + kZeboUtf8 + " 930816.LOG:3:10 LATE.LOG:2:10\n"
+            "1 Keli ACE K1 930815.LOG:1:100 930816.LOG:2:100 LATE.LOG:None:130\n"
+            "9 O\"q '=CAT True\n");
 }
 
 }  // namespace
