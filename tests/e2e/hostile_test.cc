@@ -62,14 +62,6 @@ bool Holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-BinaryResult RunIn(const TempDir& dir, std::vector<std::string> arguments) {
-  BinaryRun run;
-  run.arguments = std::move(arguments);
-  run.working_directory = dir.path().string();
-  run.timeout = 60s;
-  return RunTorvikBinary(run);
-}
-
 bool Completed(const BinaryResult& result) {
   const std::string& out = result.standard_output;
   return result.exit_status == 0 && out.size() >= kListEnd.size() &&

@@ -25,14 +25,6 @@ constexpr unsigned kOtherUser = 65534;  // nobody, for the checks that root woul
 // ＱＶ：ランキング, the head of the list's title
 const std::string kTitleHead = "\x82p\x82u\x81" "F\x83\x89\x83\x93\x83L\x83\x93\x83O";
 
-BinaryRun RunIn(const TempDir& dir, std::vector<std::string> arguments) {
-  BinaryRun run;
-  run.arguments = std::move(arguments);
-  run.working_directory = dir.path().string();
-  run.timeout = 20s;
-  return run;
-}
-
 std::string LastLine(std::string text) {
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text.substr(text.rfind('\n') + 1);
@@ -59,7 +51,7 @@ TEST(OutputFiles, AReadOnlyListIsNotReplaced) {
   TempDir dir;
   LayOut(dir, root);
   fs::permissions(dir.path() / "TORVIK.LST", fs::perms(0444));
-  BinaryRun run = RunIn(dir, {"/A"});
+  BinaryRun run = BinaryRunIn(dir, {"/A"});
   if (root) run.user_id = kOtherUser;
   const BinaryResult result = RunTorvikBinary(run);
   EXPECT_EQ(result.exit_status, 255) << result.standard_output;
@@ -76,7 +68,7 @@ TEST(OutputFiles, AListReplacedByRootKeepsItsOwnerAndGroup) {
   TempDir dir;
   LayOut(dir, true);
   fs::permissions(dir.path() / "TORVIK.LST", fs::perms(0640));
-  const BinaryResult result = RunTorvikBinary(RunIn(dir, {"/A"}));
+  const BinaryResult result = RunIn(dir, {"/A"});
   EXPECT_EQ(result.exit_status, 0) << result.standard_output;
   EXPECT_NE(dir.Read("TORVIK.LST"), Example("TORVIK.LST"));
   struct stat info;
@@ -90,7 +82,7 @@ TEST(OutputFiles, APilotFileThatIsAFifoIsRefusedNotWaitedFor) {
   TempDir dir;
   dir.Write("ZEBO.DAT", Example("ZEBO.DAT"));
   ASSERT_EQ(::mkfifo(dir.File("PILOT.TXT").c_str(), 0644), 0);
-  const BinaryResult result = RunTorvikBinary(RunIn(dir, {"ZEBO.DAT"}));
+  const BinaryResult result = RunIn(dir, {"ZEBO.DAT"});
   ASSERT_FALSE(result.timed_out) << "the run waits for a reader of the FIFO";
   EXPECT_EQ(result.exit_status, 255);
   EXPECT_EQ(LastLine(result.standard_output),
@@ -103,7 +95,7 @@ TEST(OutputFiles, APilotFileThatLinksToAFileIsWrittenThrough) {
   dir.Write("ZEBO.DAT", Example("ZEBO.DAT"));
   dir.Write("OUT/ROWS.TXT", "old");
   fs::create_symlink("OUT/ROWS.TXT", dir.path() / "PILOT.TXT");
-  const BinaryResult result = RunTorvikBinary(RunIn(dir, {"ZEBO.DAT"}));
+  const BinaryResult result = RunIn(dir, {"ZEBO.DAT"});
   EXPECT_EQ(result.exit_status, 0) << result.standard_output;
   EXPECT_TRUE(fs::is_symlink(dir.path() / "PILOT.TXT"));
   const std::string rows = dir.Read("OUT/ROWS.TXT");

@@ -22,14 +22,6 @@ struct DryRunCase {
   std::vector<std::string> arguments;
 };
 
-BinaryResult RunIn(const TempDir& dir, std::vector<std::string> arguments) {
-  BinaryRun run;
-  run.arguments = std::move(arguments);
-  run.working_directory = dir.path().string();
-  run.timeout = 60s;
-  return RunTorvikBinary(run);
-}
-
 TEST(DryRunTest, ShowsWhatTheRunWouldDoAndLeavesTheListUntouched) {
   const std::vector<std::string> all = {"TORVIK.LST", "930814.LOG", "930815.LOG", "930816.LOG",
                                         "KANKYOU.DTF"};

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "support/read_all.h"
 #include "support/temp_dir.h"
@@ -182,6 +183,18 @@ BinaryResult RunTorvikBinary(const BinaryRun& run) {
   result.standard_output = piped ? pipes.bytes[0] : ReadAll(out_path);
   result.standard_error = piped ? pipes.bytes[1] : ReadAll(err_path);
   return result;
+}
+
+BinaryRun BinaryRunIn(const TempDir& dir, std::vector<std::string> arguments) {
+  BinaryRun run;
+  run.arguments = std::move(arguments);
+  run.working_directory = dir.path().string();
+  run.timeout = std::chrono::minutes(1);
+  return run;
+}
+
+BinaryResult RunIn(const TempDir& dir, std::vector<std::string> arguments) {
+  return RunTorvikBinary(BinaryRunIn(dir, std::move(arguments)));
 }
 
 }  // namespace torvik::testing

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace torvik::testing {
 
 struct BinaryRun {
@@ -43,6 +45,12 @@ struct BinaryResult {
 // Runs the binary (TORVIK_BINARY) with standard output and error captured through files (through
 // pipes when a file size limit is set), and waits for it to end.
 BinaryResult RunTorvikBinary(const BinaryRun& run);
+
+// A run with these arguments in the directory, killed after a minute (a run takes well under a
+// second); everything else as BinaryRun has it.
+BinaryRun BinaryRunIn(const TempDir& dir, std::vector<std::string> arguments);
+// RunTorvikBinary of that run.
+BinaryResult RunIn(const TempDir& dir, std::vector<std::string> arguments);
 
 }  // namespace torvik::testing
 
