@@ -80,8 +80,8 @@ void PilotHistory::TakeSnapshot(const RankingTable& table, std::string label) {
     } else {
       last_[at] = record;
     }
-    entries_[at].values.Append(log, {NamesIndex(record), record.G, record.F, record.W, record.D,
-                                     record.e, record.bounty});
+    entries_[at].values.Append(
+        log, {NamesIndex(record), record.G, record.F, record.W, record.D, record.e, record.bounty});
   }
   ranks_.push_back(Ranks(table));
 }
@@ -139,9 +139,8 @@ std::vector<uint16_t> PilotHistory::Ranks(const RankingTable& table) {
   for (int k = 1; k <= table.Count(); ++k) {
     if (!IsDeadEntry(table.Entry(k))) living.push_back(k);
   }
-  std::stable_sort(living.begin(), living.end(), [&table](int i, int j) {
-    return RanksBefore(table.Entry(i), table.Entry(j));
-  });
+  std::stable_sort(living.begin(), living.end(),
+                   [&table](int i, int j) { return RanksBefore(table.Entry(i), table.Entry(j)); });
   std::vector<uint16_t> ranks(static_cast<std::size_t>(table.Count()), 0);
   for (std::size_t place = 0; place < living.size(); ++place) {
     ranks[static_cast<std::size_t>(living[place] - 1)] = static_cast<uint16_t>(place + 1);

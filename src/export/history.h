@@ -29,9 +29,9 @@ using TextSink = std::function<void(std::string_view)>;
 
 // The state of one entry after one log.
 struct HistoryPoint {
-  int rank = 0;  // its place in the list's order after the log; 0 for a dead entry
-  std::string_view owner;   // Shift-JIS, the fixed fields as the record holds them
-  std::string_view pilot;   // the name the entry was known by, also after its death
+  int rank = 0;            // its place in the list's order after the log; 0 for a dead entry
+  std::string_view owner;  // Shift-JIS, the fixed fields as the record holds them
+  std::string_view pilot;  // the name the entry was known by, also after its death
   std::string_view knight;
   int16_t F = 0;
   int16_t W = 0;

@@ -22,8 +22,8 @@ void AddLine(std::string& csv, const std::string& label, const HistoryPoint& p) 
     csv += ',';
     csv += CsvTextField(NameAsUtf8(name));
   }
-  for (long long number : {0LL + p.F, 0LL + p.W, 0LL + p.D, p.e < 0 ? -1LL : 0LL + p.e,
-                           0LL + p.G, 0LL + p.bounty}) {
+  for (long long number :
+       {0LL + p.F, 0LL + p.W, 0LL + p.D, p.e < 0 ? -1LL : 0LL + p.e, 0LL + p.G, 0LL + p.bounty}) {
     csv += ',';
     csv += std::to_string(number);
   }

@@ -25,8 +25,8 @@ std::string Standings(const PilotHistory& history) {
   for (int k : history.StandingOrder(last)) {
     const HistoryPoint p = history.Point(last, k);
     if (p.rank == 0) continue;
-    pilots.push_back({p.rank, NameAsUtf8(p.owner), NameAsUtf8(p.pilot), NameAsUtf8(p.knight),
-                      p.F, p.W, p.D, p.e < 0 ? -1 : p.e, p.G, p.bounty});
+    pilots.push_back({p.rank, NameAsUtf8(p.owner), NameAsUtf8(p.pilot), NameAsUtf8(p.knight), p.F,
+                      p.W, p.D, p.e < 0 ? -1 : p.e, p.G, p.bounty});
   }
   return HtmlListTable(pilots);
 }
@@ -65,11 +65,12 @@ std::string Legend(const PilotHistory& history, const std::vector<int>& charted)
   for (std::size_t n = 0; n < charted.size(); ++n) {
     const HistoryPoint p = history.Point(history.LogCount(), charted[n]);
     const bool dashed = !LineDashes(static_cast<int>(n)).empty();
-    html += "<li><span style=\"display: inline-block; width: 1.8em; vertical-align: middle; "
-            "border-top: 3px " + std::string(dashed ? "dashed" : "solid") + " " +
-            std::string(LineColour(static_cast<int>(n))) + ";\"></span> " +
-            std::to_string(p.rank) + ". " + HtmlText(NameAsUtf8(p.pilot)) + " (" +
-            std::to_string(p.bounty) + ")</li>\n";
+    html +=
+        "<li><span style=\"display: inline-block; width: 1.8em; vertical-align: middle; "
+        "border-top: 3px " +
+        std::string(dashed ? "dashed" : "solid") + " " +
+        std::string(LineColour(static_cast<int>(n))) + ";\"></span> " + std::to_string(p.rank) +
+        ". " + HtmlText(NameAsUtf8(p.pilot)) + " (" + std::to_string(p.bounty) + ")</li>\n";
   }
   html += "</ol>\n";
   return html;

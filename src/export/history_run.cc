@@ -104,9 +104,12 @@ std::optional<HistoryFormat> HistoryFormatNamed(std::string_view name) {
 
 void WriteHistory(HistoryFormat format, const PilotHistory& history, const TextSink& sink) {
   switch (format) {
-    case HistoryFormat::kCsv: return WriteHistoryCsv(history, sink);
-    case HistoryFormat::kJson: return WriteHistoryJson(history, sink);
-    case HistoryFormat::kHtml: return WriteHistoryHtml(history, sink);
+    case HistoryFormat::kCsv:
+      return WriteHistoryCsv(history, sink);
+    case HistoryFormat::kJson:
+      return WriteHistoryJson(history, sink);
+    case HistoryFormat::kHtml:
+      return WriteHistoryHtml(history, sink);
   }
 }
 

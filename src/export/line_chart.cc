@@ -87,8 +87,7 @@ void AddValueAxis(std::string& svg, const Scale& scale) {
     svg += "<line x1=\"" + Number(kLeft) + "\" y1=\"" + y + "\" x2=\"" + Number(kWidth - kRight) +
            "\" y2=\"" + y + "\" stroke=\"#ddd\"/>\n";
     svg += "<text class=\"value\" x=\"" + Number(kLeft - 6) + "\" y=\"" + y +
-           "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + std::to_string(v) +
-           "</text>\n";
+           "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + std::to_string(v) + "</text>\n";
   }
 }
 
@@ -103,8 +102,8 @@ void AddLogAxis(std::string& svg, const std::vector<std::string>& logs) {
   for (int t = 0; t < shown; ++t) {
     const int log = shown <= 1 ? (n - 1) / 2 : t * (n - 1) / (shown - 1);
     const std::string anchor = n <= 1 || (t > 0 && t < shown - 1) ? "middle"
-                               : t == 0                          ? "start"
-                                                                 : "end";
+                               : t == 0                           ? "start"
+                                                                  : "end";
     svg += "<text class=\"label\" x=\"" + Number(X(log, n)) + "\" y=\"" +
            Number(kHeight - kBottom + 18) + "\" text-anchor=\"" + anchor + "\">" +
            SvgText(logs[static_cast<std::size_t>(log)]) + "</text>\n";
@@ -115,8 +114,8 @@ void AddLine(std::string& svg, const ChartLine& line, int n, int logs, const Sca
   std::string points;
   for (std::size_t j = 0; j < line.values.size(); ++j) {
     if (j > 0) points += ' ';
-    points += Number(X(line.first + static_cast<int>(j), logs)) + "," +
-              Number(scale.Y(line.values[j]));
+    points +=
+        Number(X(line.first + static_cast<int>(j), logs)) + "," + Number(scale.Y(line.values[j]));
   }
   const std::string colour(LineColour(n));
   svg += "<polyline class=\"line\" fill=\"none\" stroke=\"" + colour +
@@ -140,7 +139,8 @@ std::string SvgLineChart(std::string_view title_utf8, const std::vector<std::str
                          const std::vector<ChartLine>& lines, bool ranks) {
   const Scale scale = ScaleOf(lines, ranks);
   std::string svg = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-                    Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\" style=\"max-width: 50em\">\n";
+                    Number(kWidth) + " " + Number(kHeight) +
+                    "\" role=\"img\" style=\"max-width: 50em\">\n";
   svg += "<title>" + SvgText(title_utf8) + "</title>\n";
   AddValueAxis(svg, scale);
   AddLogAxis(svg, logs_utf8);

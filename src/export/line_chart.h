@@ -9,9 +9,9 @@
 namespace torvik {
 
 struct ChartLine {
-  std::string name;                 // UTF-8, the line's title
-  int first = 0;                    // the index of the log of values[0]
-  std::vector<long long> values;    // one per log from `first` on
+  std::string name;               // UTF-8, the line's title
+  int first = 0;                  // the index of the log of values[0]
+  std::vector<long long> values;  // one per log from `first` on
 };
 
 // The colour of line n (0-based) in the chart and its legend: ten colours apart from each other.

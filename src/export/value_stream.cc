@@ -16,7 +16,9 @@ enum : uint8_t {
   kBounty = 64,
 };
 
-uint64_t ZigZag(int64_t n) { return (static_cast<uint64_t>(n) << 1) ^ static_cast<uint64_t>(n >> 63); }
+uint64_t ZigZag(int64_t n) {
+  return (static_cast<uint64_t>(n) << 1) ^ static_cast<uint64_t>(n >> 63);
+}
 int64_t UnZigZag(uint64_t n) { return static_cast<int64_t>(n >> 1) ^ -static_cast<int64_t>(n & 1); }
 
 }  // namespace
@@ -49,10 +51,10 @@ int64_t ValueStream::GetDifference(const std::vector<uint8_t>& bytes, std::size_
 void ValueStream::Append(int32_t log, const EntryValues& values) {
   const EntryValues& v = values;
   const EntryValues& b = last_;
-  const uint8_t flags = static_cast<uint8_t>(
-      (v.names != b.names ? kNames : 0) | (v.G != b.G ? kG : 0) | (v.F != b.F ? kF : 0) |
-      (v.W != b.W ? kW : 0) | (v.D != b.D ? kD : 0) | (v.e != b.e ? kE : 0) |
-      (v.bounty != b.bounty ? kBounty : 0));
+  const uint8_t flags =
+      static_cast<uint8_t>((v.names != b.names ? kNames : 0) | (v.G != b.G ? kG : 0) |
+                           (v.F != b.F ? kF : 0) | (v.W != b.W ? kW : 0) | (v.D != b.D ? kD : 0) |
+                           (v.e != b.e ? kE : 0) | (v.bounty != b.bounty ? kBounty : 0));
   Put(static_cast<uint64_t>(log - last_log_));
   Put(flags);
   if (flags & kNames) PutDifference(v.names, b.names);

@@ -67,51 +67,59 @@ TEST(HistoryFormatsTest, CsvHasALinePerLogAndEntryInRankOrder) {
             "930815.LOG,2,\"a,b\",BEE,K2,5,1,2,3,200,50\r\n"
             "930816.LOG,1,\"a,b\",BEE,K2,6,1,2,3,300,120\r\n"
             "930816.LOG,2,Keli,ACE,K1,10,1,2,-1,500,100\r\n"
-            "930816.LOG,3,\"O\"\"q\",'=CAT," + kZeboUtf8 + ",1,1,2,0,0,10\r\n"
-            "LATE.LOG,1,\"a,b\",BEE,K2,6,1,2,3,300,120\r\n"
-            "LATE.LOG,2,\"O\"\"q\",'=CAT," + kZeboUtf8 + ",1,1,2,0,0,10\r\n"
-            "LATE.LOG,,Keli,ACE,K1,11,1,2,-1,600,130\r\n");
+            "930816.LOG,3,\"O\"\"q\",'=CAT," +
+                kZeboUtf8 +
+                ",1,1,2,0,0,10\r\n"
+                "LATE.LOG,1,\"a,b\",BEE,K2,6,1,2,3,300,120\r\n"
+                "LATE.LOG,2,\"O\"\"q\",'=CAT," +
+                kZeboUtf8 +
+                ",1,1,2,0,0,10\r\n"
+                "LATE.LOG,,Keli,ACE,K1,11,1,2,-1,600,130\r\n");
 }
 
 TEST(HistoryFormatsTest, JsonHasTheLogsAndEachPilotsSeriesFromItsFirstLog) {
   PilotHistory history = SmallHistory();
-  EXPECT_EQ(Collected(&WriteHistoryJson, history),
-            "{\n"
-            "  \"logs\": [\"930815.LOG\", \"930816.LOG\", \"LATE.LOG\"],\n"
-            "  \"pilots\": [\n"
-            "    {\"entry\": 2, \"owner\": \"a,b\", \"pilot\": \"BEE\", \"knight\": \"K2\",\n"
-            "     \"series\": [\n"
-            "      {\"log\": \"930815.LOG\", \"rank\": 2, \"bounty\": 50, \"F\": 5, \"W\": 1, "
-            "\"D\": 2, \"e\": 3, \"G\": 200},\n"
-            "      {\"log\": \"930816.LOG\", \"rank\": 1, \"bounty\": 120, \"F\": 6, \"W\": 1, "
-            "\"D\": 2, \"e\": 3, \"G\": 300},\n"
-            "      {\"log\": \"LATE.LOG\", \"rank\": 1, \"bounty\": 120, \"F\": 6, \"W\": 1, "
-            "\"D\": 2, \"e\": 3, \"G\": 300}]},\n"
-            "    {\"entry\": 3, \"owner\": \"O\\\"q\", \"pilot\": \"=CAT\", \"knight\": \"" +
-                kZeboUtf8 + "\",\n"
-            "     \"series\": [\n"
-            "      {\"log\": \"930816.LOG\", \"rank\": 3, \"bounty\": 10, \"F\": 1, \"W\": 1, "
-            "\"D\": 2, \"e\": 0, \"G\": 0},\n"
-            "      {\"log\": \"LATE.LOG\", \"rank\": 2, \"bounty\": 10, \"F\": 1, \"W\": 1, "
-            "\"D\": 2, \"e\": 0, \"G\": 0}]},\n"
-            "    {\"entry\": 1, \"owner\": \"Keli\", \"pilot\": \"ACE\", \"knight\": \"K1\",\n"
-            "     \"series\": [\n"
-            "      {\"log\": \"930815.LOG\", \"rank\": 1, \"bounty\": 100, \"F\": 10, \"W\": 1, "
-            "\"D\": 2, \"e\": -1, \"G\": 500},\n"
-            "      {\"log\": \"930816.LOG\", \"rank\": 2, \"bounty\": 100, \"F\": 10, \"W\": 1, "
-            "\"D\": 2, \"e\": -1, \"G\": 500},\n"
-            "      {\"log\": \"LATE.LOG\", \"rank\": null, \"bounty\": 130, \"F\": 11, \"W\": 1, "
-            "\"D\": 2, \"e\": -1, \"G\": 600}]}\n"
-            "  ]\n"
-            "}\n");
+  EXPECT_EQ(
+      Collected(&WriteHistoryJson, history),
+      "{\n"
+      "  \"logs\": [\"930815.LOG\", \"930816.LOG\", \"LATE.LOG\"],\n"
+      "  \"pilots\": [\n"
+      "    {\"entry\": 2, \"owner\": \"a,b\", \"pilot\": \"BEE\", \"knight\": \"K2\",\n"
+      "     \"series\": [\n"
+      "      {\"log\": \"930815.LOG\", \"rank\": 2, \"bounty\": 50, \"F\": 5, \"W\": 1, "
+      "\"D\": 2, \"e\": 3, \"G\": 200},\n"
+      "      {\"log\": \"930816.LOG\", \"rank\": 1, \"bounty\": 120, \"F\": 6, \"W\": 1, "
+      "\"D\": 2, \"e\": 3, \"G\": 300},\n"
+      "      {\"log\": \"LATE.LOG\", \"rank\": 1, \"bounty\": 120, \"F\": 6, \"W\": 1, "
+      "\"D\": 2, \"e\": 3, \"G\": 300}]},\n"
+      "    {\"entry\": 3, \"owner\": \"O\\\"q\", \"pilot\": \"=CAT\", \"knight\": \"" +
+          kZeboUtf8 +
+          "\",\n"
+          "     \"series\": [\n"
+          "      {\"log\": \"930816.LOG\", \"rank\": 3, \"bounty\": 10, \"F\": 1, \"W\": 1, "
+          "\"D\": 2, \"e\": 0, \"G\": 0},\n"
+          "      {\"log\": \"LATE.LOG\", \"rank\": 2, \"bounty\": 10, \"F\": 1, \"W\": 1, "
+          "\"D\": 2, \"e\": 0, \"G\": 0}]},\n"
+          "    {\"entry\": 1, \"owner\": \"Keli\", \"pilot\": \"ACE\", \"knight\": \"K1\",\n"
+          "     \"series\": [\n"
+          "      {\"log\": \"930815.LOG\", \"rank\": 1, \"bounty\": 100, \"F\": 10, \"W\": 1, "
+          "\"D\": 2, \"e\": -1, \"G\": 500},\n"
+          "      {\"log\": \"930816.LOG\", \"rank\": 2, \"bounty\": 100, \"F\": 10, \"W\": 1, "
+          "\"D\": 2, \"e\": -1, \"G\": 500},\n"
+          "      {\"log\": \"LATE.LOG\", \"rank\": null, \"bounty\": 130, \"F\": 11, \"W\": 1, "
+          "\"D\": 2, \"e\": -1, \"G\": 600}]}\n"
+          "  ]\n"
+          "}\n");
 }
 
 TEST(HistoryFormatsTest, EmptyHistoriesGiveWholeDocuments) {
   RankingTable table;
   PilotHistory history;
   history.TakeSnapshot(table, "930815.LOG");
-  EXPECT_EQ(Collected(&WriteHistoryCsv, history), "log,rank,owner,pilot,knight,F,W,D,e,G,bounty\r\n");
-  EXPECT_EQ(Collected(&WriteHistoryJson, history), "{\n  \"logs\": [\"930815.LOG\"],\n  \"pilots\": []\n}\n");
+  EXPECT_EQ(Collected(&WriteHistoryCsv, history),
+            "log,rank,owner,pilot,knight,F,W,D,e,G,bounty\r\n");
+  EXPECT_EQ(Collected(&WriteHistoryJson, history),
+            "{\n  \"logs\": [\"930815.LOG\"],\n  \"pilots\": []\n}\n");
   const std::string page = Collected(&WriteHistoryHtml, history);
   EXPECT_NE(page.find("<tbody>\n</tbody>"), std::string::npos);
   EXPECT_EQ(page.find("<svg"), std::string::npos);
@@ -161,22 +169,25 @@ TEST(HistoryFormatsTest, PythonsParsersReadTheJsonAndTheCsvBack) {
   const ::torvik::testing::TempDir dir;
   dir.Write("history.json", Collected(&WriteHistoryJson, history));
   dir.Write("history.csv", Collected(&WriteHistoryCsv, history));
-  dir.Write("read.py",
-            "import csv, json, sys\n"
-            "h = json.load(open(sys.argv[1], encoding='utf-8'))\n"
-            "for p in h['pilots']:\n"
-            "    print(p['entry'], p['owner'], p['pilot'], p['knight'],\n"
-            "          ' '.join('%s:%s:%s' % (s['log'], s['rank'], s['bounty']) for s in p['series']))\n"
-            "with open(sys.argv[1][:-4] + 'csv', newline='', encoding='utf-8') as f:\n"
-            "    rows = list(csv.reader(f, strict=True))\n"
-            "print(len(rows), rows[5][2], rows[5][3], rows[-1][1] == '')\n");
+  dir.Write(
+      "read.py",
+      "import csv, json, sys\n"
+      "h = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+      "for p in h['pilots']:\n"
+      "    print(p['entry'], p['owner'], p['pilot'], p['knight'],\n"
+      "          ' '.join('%s:%s:%s' % (s['log'], s['rank'], s['bounty']) for s in p['series']))\n"
+      "with open(sys.argv[1][:-4] + 'csv', newline='', encoding='utf-8') as f:\n"
+      "    rows = list(csv.reader(f, strict=True))\n"
+      "print(len(rows), rows[5][2], rows[5][3], rows[-1][1] == '')\n");
   const auto result = ::torvik::testing::RunPython(dir.File("read.py"), dir.File("history.json"));
   ASSERT_EQ(result.exit_status, 0) << result.output;
   EXPECT_EQ(result.output,
             "2 a,b BEE K2 930815.LOG:2:50 930816.LOG:1:120 LATE.LOG:1:120\n"
-            "3 O\"q =CAT " + kZeboUtf8 + " 930816.LOG:3:10 LATE.LOG:2:10\n"
-            "1 Keli ACE K1 930815.LOG:1:100 930816.LOG:2:100 LATE.LOG:None:130\n"
-            "9 O\"q '=CAT True\n");
+            "3 O\"q =CAT " +
+                kZeboUtf8 +
+                " 930816.LOG:3:10 LATE.LOG:2:10\n"
+                "1 Keli ACE K1 930815.LOG:1:100 930816.LOG:2:100 LATE.LOG:None:130\n"
+                "9 O\"q '=CAT True\n");
 }
 
 }  // namespace

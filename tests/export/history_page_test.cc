@@ -22,7 +22,8 @@ namespace {
 using ::torvik::testing::RenderedDom;
 using ::torvik::testing::RenderScreenshot;
 
-// Katakana syllables in Shift-JIS: ア イ ウ エ オ カ キ ク ケ コ サ シ ス セ タ ナ ハ マ ラ リ ル レ ロ
+// Katakana syllables in Shift-JIS: ア イ ウ エ オ カ キ ク ケ コ サ シ ス セ タ ナ ハ マ ラ リ ル
+// レ ロ
 const std::vector<std::string> kSyllables = {
     "\x83\x41", "\x83\x43", "\x83\x45", "\x83\x47", "\x83\x49", "\x83\x4a", "\x83\x4c", "\x83\x4e",
     "\x83\x50", "\x83\x52", "\x83\x54", "\x83\x56", "\x83\x58", "\x83\x5a", "\x83\x5e", "\x83\x69",
@@ -42,7 +43,8 @@ PilotHistory Season() {
   std::vector<int> pace;
   auto add = [&](int n) {
     PilotRecord record;
-    const std::string owner = "\x83\x49\x81\x5b\x83\x69\x81\x5b" + std::to_string(n % 5);  // オーナー
+    const std::string owner =
+        "\x83\x49\x81\x5b\x83\x69\x81\x5b" + std::to_string(n % 5);  // オーナー
     const std::string pilot = Name(random);
     std::copy(owner.begin(), owner.end(), record.owner.begin());
     std::copy(pilot.begin(), pilot.end(), record.pilot.begin());
@@ -63,9 +65,9 @@ PilotHistory Season() {
       record.F = static_cast<int16_t>(record.F + 1);
       record.W = static_cast<int16_t>(record.W + static_cast<int>(random() % 2));
       record.e = static_cast<int16_t>(random() % 4 == 0 ? -1 : random() % 20);
-      record.bounty = static_cast<int16_t>(record.bounty + static_cast<int>(random() % 100) *
-                                                               pace[static_cast<std::size_t>(k - 1)] /
-                                                               40);
+      record.bounty =
+          static_cast<int16_t>(record.bounty + static_cast<int>(random() % 100) *
+                                                   pace[static_cast<std::size_t>(k - 1)] / 40);
       record.G += static_cast<int32_t>(random() % 1000);
       if (log == 30 && k == 3) record.pilot.fill(' ');
       table.Replace(k, record);

@@ -25,7 +25,8 @@ TEST(LogLabelsTest, DatesWhereTheNameReadsAsOneElseTheName) {
       {"a date", {"930815.LOG"}, {"1993-08-15"}},
       {"the last date", {"991231.LOG"}, {"1999-12-31"}},
       {"a date of few digits", {"10101.LOG"}, {"1901-01-01"}},
-      {"a leap day", {"920229.LOG", "930229.LOG", "000229.LOG"},
+      {"a leap day",
+       {"920229.LOG", "930229.LOG", "000229.LOG"},
        {"1992-02-29", "930229.LOG", "000229.LOG"}},
       {"no month, month 13, day 0, day 32",
        {"930015.LOG", "931315.LOG", "930800.LOG", "930832.LOG"},
@@ -34,7 +35,8 @@ TEST(LogLabelsTest, DatesWhereTheNameReadsAsOneElseTheName) {
       {"seven digits", {"1930815.LOG"}, {"1930815.LOG"}},
       {"no number", {"LOG.TXT"}, {"LOG.TXT"}},
       {"beyond 32 bits", {"99999999999.LOG"}, {"99999999999.LOG"}},
-      {"the same date twice: both by name", {"930815.LOG", "930815B.LOG", "930816.LOG"},
+      {"the same date twice: both by name",
+       {"930815.LOG", "930815B.LOG", "930816.LOG"},
        {"930815.LOG", "930815B.LOG", "1993-08-16"}},
       {"a name of twelve bytes trimmed", {"930815.LOG  "}, {"1993-08-15"}},
   };
@@ -75,12 +77,15 @@ TEST(PilotHistoryTest, RanksFollowTheListOrderWithoutTheDead) {
     std::vector<int> ranks;
   };
   const std::vector<Case> cases = {
-      {"bounty highest first", {Record("A", 50, 0), Record("B", 120, 0), Record("C", 80, 0)},
+      {"bounty highest first",
+       {Record("A", 50, 0), Record("B", 120, 0), Record("C", 80, 0)},
        {3, 1, 2}},
       {"equal bounty: lower G first", {Record("A", 100, 3000), Record("B", 100, 1500)}, {2, 1}},
-      {"negative bounty and G", {Record("A", 0, 5), Record("B", -1, 0), Record("C", 0, -5)},
+      {"negative bounty and G",
+       {Record("A", 0, 5), Record("B", -1, 0), Record("C", 0, -5)},
        {2, 3, 1}},
-      {"equal bounty and G: table order", {Record("A", 7, 7), Record("B", 7, 7), Record("C", 7, 7)},
+      {"equal bounty and G: table order",
+       {Record("A", 7, 7), Record("B", 7, 7), Record("C", 7, 7)},
        {1, 2, 3}},
       {"the dead take no rank and do not count",
        {Record("A", 90, 0, true), Record("B", 80, 0), Record("C", 70, 0, true), Record("D", 60, 0)},
@@ -100,7 +105,7 @@ TEST(PilotHistoryTest, EachEntryKeepsItsNumberAndItsValuesFromLogToLog) {
   table.Replace(2, Record("BEE", 200, 30, false, "NEWOWN", "NEWKN"));  // overtakes, new owner
   table.Append(Record("CAT", 150, 40), "Test");
   history.TakeSnapshot(table, "1993-08-16");
-  history.TakeSnapshot(table, "1993-08-17");  // nothing changed
+  history.TakeSnapshot(table, "1993-08-17");       // nothing changed
   table.Replace(1, Record("ACE", 300, 50, true));  // dies
   history.TakeSnapshot(table, "1993-08-18");
 
@@ -148,9 +153,9 @@ TEST(PilotHistoryTest, ReplaysEveryEntryAsTheTableStoodAfterEachLog) {
       const auto G = static_cast<int32_t>(random() % 5);
       const std::string owner = "O" + std::to_string(random() % 4);
       if (table.Count() == 0 || random() % 4 == 0) {
-        table.Append(Record("P" + std::to_string(table.Count()), bounty, G, random() % 9 == 0,
-                            owner),
-                     "Test");
+        table.Append(
+            Record("P" + std::to_string(table.Count()), bounty, G, random() % 9 == 0, owner),
+            "Test");
       } else {
         const int k = 1 + static_cast<int>(random() % static_cast<unsigned>(table.Count()));
         const bool dead = IsDeadEntry(table.Entry(k)) || random() % 15 == 0;

@@ -18,9 +18,12 @@ TEST(ValueStreamTest, ReadsBackEveryValueAtEveryLog) {
   auto pick16 = [&] { return static_cast<int16_t>(sizes[random() % sizes.size()]); };
   auto pick32 = [&]() -> int32_t {
     switch (random() % 4) {
-      case 0: return std::numeric_limits<int32_t>::max();
-      case 1: return std::numeric_limits<int32_t>::min();
-      default: return static_cast<int32_t>(random());
+      case 0:
+        return std::numeric_limits<int32_t>::max();
+      case 1:
+        return std::numeric_limits<int32_t>::min();
+      default:
+        return static_cast<int32_t>(random());
     }
   };
   ValueStream stream;

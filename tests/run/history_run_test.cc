@@ -37,13 +37,24 @@ struct Pilot {
 
 std::string RowOf(const Pilot& p, bool wide, const std::string& rank = "") {
   if (wide) {
-    return Row79({.rank = rank, .owner = p.owner, .pilot = p.pilot, .knight = p.knight,
-                  .F = std::to_string(p.F), .W = std::to_string(p.W),
-                  .D = std::to_string(p.D % 10), .G = std::to_string(p.G)});
+    return Row79({.rank = rank,
+                  .owner = p.owner,
+                  .pilot = p.pilot,
+                  .knight = p.knight,
+                  .F = std::to_string(p.F),
+                  .W = std::to_string(p.W),
+                  .D = std::to_string(p.D % 10),
+                  .G = std::to_string(p.G)});
   }
-  return Row76({.rank = rank, .owner = p.owner, .pilot = p.pilot, .knight = p.knight,
-                .F = std::to_string(p.F), .W = std::to_string(p.W), .D = std::to_string(p.D),
-                .e = p.e < 0 ? "--" : std::to_string(p.e), .G = std::to_string(p.G)});
+  return Row76({.rank = rank,
+                .owner = p.owner,
+                .pilot = p.pilot,
+                .knight = p.knight,
+                .F = std::to_string(p.F),
+                .W = std::to_string(p.W),
+                .D = std::to_string(p.D),
+                .e = p.e < 0 ? "--" : std::to_string(p.e),
+                .G = std::to_string(p.G)});
 }
 
 // Logs of a season: pilots who win and lose, overtake each other, change owners and knights,
@@ -133,8 +144,8 @@ struct Standing {
 };
 
 std::ostream& operator<<(std::ostream& out, const Standing& s) {
-  return out << s.rank << " " << s.owner << "/" << s.pilot << "/" << s.knight << " F" << s.F
-             << " W" << s.W << " D" << s.D << " e" << s.e << " G" << s.G << " bounty " << s.bounty;
+  return out << s.rank << " " << s.owner << "/" << s.pilot << "/" << s.knight << " F" << s.F << " W"
+             << s.W << " D" << s.D << " e" << s.e << " G" << s.G << " bounty " << s.bounty;
 }
 
 std::string Trimmed(std::string text) {
@@ -310,16 +321,30 @@ struct EndCase {
 TEST_F(HistoryRunTest, EndsAsTheExportDoesAndWritesNothing) {
   const std::string row = Row76({.owner = "O", .pilot = "ACE", .F = "3", .G = "2500"});
   const std::vector<EndCase> cases = {
-      {"a missing list starts empty", {{"930901.LOG", row + "\r\n"}},
-       {"--history=json", "*.LOG", "NONE.LST"}, 0, ""},
-      {"a list without a date line", {{"BAD.LST", "just text\r\n"}, {"930901.LOG", row}},
-       {"--history=csv", "*.LOG", "BAD.LST"}, 1,
+      {"a missing list starts empty",
+       {{"930901.LOG", row + "\r\n"}},
+       {"--history=json", "*.LOG", "NONE.LST"},
+       0,
+       ""},
+      {"a list without a date line",
+       {{"BAD.LST", "just text\r\n"}, {"930901.LOG", row}},
+       {"--history=csv", "*.LOG", "BAD.LST"},
+       1,
        "torvik: BAD.LST: Input past end of file line 2\n"},
-      {"no log", {}, {"--history=html", "*.LOG"}, 1,
+      {"no log",
+       {},
+       {"--history=html", "*.LOG"},
+       1,
        "torvik: \x8A\x59\x93\x96"},  // 該当, in Shift-JIS in the C locale
-      {"a log line too long", {{"930901.LOG", row + "\r\n" + std::string(40000, 'x')}},
-       {"--history=csv", "*.LOG"}, 255, "torvik: Out of string space"},
-      {"too many words", {{"930901.LOG", row}}, {"--history=csv", "*.LOG", "A.LST", "X"}, 2,
+      {"a log line too long",
+       {{"930901.LOG", row + "\r\n" + std::string(40000, 'x')}},
+       {"--history=csv", "*.LOG"},
+       255,
+       "torvik: Out of string space"},
+      {"too many words",
+       {{"930901.LOG", row}},
+       {"--history=csv", "*.LOG", "A.LST", "X"},
+       2,
        "torvik: "},
       {"no pattern", {}, {"--history=csv"}, 2, "torvik: --history needs a log pattern or /A\n"},
   };
