@@ -386,6 +386,51 @@ TEST(EvaluateBountyTest, RepeatedValuesGiveTheSameAndFailuresComeEveryTime) {
   EXPECT_EQ(console.Transcript(), " 1 \n\x07" + kIncomplete + "\n 1 \n\x07" + kIncomplete + "\n");
 }
 
+// Many more value sets than the evaluator keeps results for, each asked for several times in a
+// mixed order: every answer equals a fresh evaluation (the formula set anew right before it).
+TEST(EvaluateBountyTest, RepeatedCallsOverManyValueSetsGiveFreshResults) {
+  const std::string formula(kDefaultFormula);
+  std::mt19937 random(11);
+  const auto any = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::vector<Values> sets(6000);
+  for (Values& v : sets) {
+    const int F = any(1, 99);
+    v = {.G = any(-3000, 99999), .F = static_cast<int16_t>(F),
+         .W = static_cast<int16_t>(any(0, F)), .D = static_cast<int16_t>(any(0, 35)),
+         .a = static_cast<int16_t>(any(0, 19)), .d = static_cast<int16_t>(any(0, 19)),
+         .e = static_cast<int16_t>(any(-1, 99))};
+  }
+  std::vector<int16_t> fresh;
+  for (const Values& v : sets) fresh.push_back(Evaluate(formula, v));
+  SetBountyFormula(formula);
+  for (int call = 0; call < 30000; ++call) {
+    const std::size_t i = static_cast<std::size_t>(any(0, static_cast<int>(sets.size()) - 1));
+    const Values& v = sets[i];
+    ASSERT_EQ(EvaluateBounty(v.G, v.F, v.W, v.D, v.a, v.d, v.e), fresh[i]) << "set " << i;
+  }
+}
+
+TEST(EvaluateBountyTest, ANewFormulaGivesItsOwnResultForValuesSeenBefore) {
+  CapturedConsole console;
+  for (int round = 0; round < 2; ++round) {
+    SetBountyFormula("G F +");
+    EXPECT_EQ(EvaluateBounty(100, 2, 9, 0, 0, 0, 0), 102);
+    EXPECT_EQ(EvaluateBounty(100, 2, 9, 0, 0, 0, 0), 102);
+    SetBountyFormula("G F -");
+    EXPECT_EQ(EvaluateBounty(100, 2, 9, 0, 0, 0, 0), 98);
+    SetBountyFormula("G F \\");
+    EXPECT_EQ(EvaluateBounty(100, 2, 9, 0, 0, 0, 0), 50);
+    // A value that is stored for one formula never hides the failure of the next.
+    SetBountyFormula("G W /");
+    EXPECT_EQ(EvaluateBounty(100, 2, 9, 0, 0, 0, 0), 11);
+    SetBountyFormula("G D /");
+    EXPECT_THROW(EvaluateBounty(100, 2, 9, 0, 0, 0, 0), RunFailure);
+  }
+  EXPECT_EQ(console.Transcript(), "");
+}
+
 TEST(EvaluateBountyTest, SettingTheFormulaReplacesTheOldOne) {
   CapturedConsole console;
   SetBountyFormula("1 2 +");
