@@ -17,12 +17,10 @@
 namespace torvik {
 
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (lower == "csv") return ExportFormat::kCsv;
-  if (lower == "json") return ExportFormat::kJson;
-  if (lower == "markdown") return ExportFormat::kMarkdown;
-  if (lower == "html") return ExportFormat::kHtml;
+  if (name == "csv") return ExportFormat::kCsv;
+  if (name == "json") return ExportFormat::kJson;
+  if (name == "markdown") return ExportFormat::kMarkdown;
+  if (name == "html") return ExportFormat::kHtml;
   return std::nullopt;
 }
 

@@ -13,7 +13,7 @@ namespace torvik {
 
 enum class ExportFormat { kCsv, kJson, kMarkdown, kHtml };
 
-// The format of the name "csv", "json", "markdown" or "html" (any letter case); none for another.
+// The format of the name "csv", "json", "markdown" or "html" (lower case, as the options give it); none for another.
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 
 // The list in the format.

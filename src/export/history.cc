@@ -7,9 +7,8 @@
 #include <map>
 #include <utility>
 
-#include "failure/failure.h"
+#include "logs/log_selection.h"
 #include "ranking/ordering.h"
-#include "text/number_text.h"
 #include "text/sjis.h"
 
 namespace torvik {
@@ -24,16 +23,6 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 int DaysInMonth(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-// The number a log's name begins with, as the selection reads it (beyond 32 bits: 0).
-int32_t NameNumber(const std::string& name) {
-  try {
-    return static_cast<int32_t>(TextToNumber(name));
-  } catch (const RunFailure& failure) {
-    if (failure.number() != kOverflow) throw;
-    return 0;
-  }
 }
 
 // "1993-08-15" for 930815; "" when the number is no date YYMMDD.
@@ -54,7 +43,7 @@ std::vector<std::string> LogLabels(const std::vector<std::string>& names) {
   std::vector<std::string> dates;
   std::map<std::string, int> uses;
   for (const std::string& name : names) {
-    dates.push_back(DateLabel(NameNumber(name)));
+    dates.push_back(DateLabel(LogNameNumber(name)));
     if (!dates.back().empty()) ++uses[dates.back()];
   }
   std::vector<std::string> labels;

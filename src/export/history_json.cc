@@ -5,30 +5,24 @@
 #include <vector>
 
 #include "export/escape.h"
+#include "export/json_export.h"
 #include "export/pilot_text.h"
 
 namespace torvik {
 
 namespace {
 
-void AddNumber(std::string& json, const char* name, long long value) {
-  json += ", \"";
-  json += name;
-  json += "\": ";
-  json += std::to_string(value);
-}
-
 void AddPoint(std::string& json, const std::string& label, const HistoryPoint& p) {
   json += "{\"log\": ";
   json += label;
   json += ", \"rank\": ";
   json += p.rank > 0 ? std::to_string(p.rank) : "null";
-  AddNumber(json, "bounty", p.bounty);
-  AddNumber(json, "F", p.F);
-  AddNumber(json, "W", p.W);
-  AddNumber(json, "D", p.D);
-  AddNumber(json, "e", p.e < 0 ? -1 : p.e);
-  AddNumber(json, "G", p.G);
+  AppendJsonNumber(json, "bounty", p.bounty);
+  AppendJsonNumber(json, "F", p.F);
+  AppendJsonNumber(json, "W", p.W);
+  AppendJsonNumber(json, "D", p.D);
+  AppendJsonNumber(json, "e", p.e < 0 ? -1 : p.e);
+  AppendJsonNumber(json, "G", p.G);
   json += '}';
 }
 

@@ -94,11 +94,9 @@ class StandardOutputSink {
 }  // namespace
 
 std::optional<HistoryFormat> HistoryFormatNamed(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (lower == "csv") return HistoryFormat::kCsv;
-  if (lower == "json") return HistoryFormat::kJson;
-  if (lower == "html") return HistoryFormat::kHtml;
+  if (name == "csv") return HistoryFormat::kCsv;
+  if (name == "json") return HistoryFormat::kJson;
+  if (name == "html") return HistoryFormat::kHtml;
   return std::nullopt;
 }
 

@@ -13,7 +13,7 @@ namespace torvik {
 
 enum class HistoryFormat { kCsv, kJson, kHtml };
 
-// The format of the name "csv", "json" or "html" (any letter case); none for another.
+// The format of the name "csv", "json" or "html" (lower case, as the options give it); none for another.
 std::optional<HistoryFormat> HistoryFormatNamed(std::string_view name);
 
 // The history in the format, piece by piece to the sink.

@@ -7,28 +7,28 @@ namespace torvik {
 
 namespace {
 
-void AddNumber(std::string& json, const char* name, long long value) {
-  json += ", \"";
-  json += name;
-  json += "\": ";
-  json += std::to_string(value);
-}
-
 void AddPilot(std::string& json, const ExportedPilot& p) {
   json += "{\"rank\": " + std::to_string(p.rank);
   json += ", \"owner\": " + JsonString(p.owner);
   json += ", \"pilot\": " + JsonString(p.pilot);
   json += ", \"knight\": " + JsonString(p.knight);
-  AddNumber(json, "F", p.F);
-  AddNumber(json, "W", p.W);
-  AddNumber(json, "D", p.D);
-  AddNumber(json, "e", p.e);
-  AddNumber(json, "G", p.G);
-  AddNumber(json, "bounty", p.bounty);
+  AppendJsonNumber(json, "F", p.F);
+  AppendJsonNumber(json, "W", p.W);
+  AppendJsonNumber(json, "D", p.D);
+  AppendJsonNumber(json, "e", p.e);
+  AppendJsonNumber(json, "G", p.G);
+  AppendJsonNumber(json, "bounty", p.bounty);
   json += '}';
 }
 
 }  // namespace
+
+void AppendJsonNumber(std::string& json, const char* name, long long value) {
+  json += ", \"";
+  json += name;
+  json += "\": ";
+  json += std::to_string(value);
+}
 
 std::string ListAsJson(const ExportedList& list) {
   std::string json = "{\n  \"title\": " + JsonString(list.title) + ",\n";

@@ -13,6 +13,9 @@ namespace torvik {
 // numbers, e -1 where the list shows "--"). One pilot per line; the text ends with a line end.
 std::string ListAsJson(const ExportedList& list);
 
+// Appends `, "name": value` to a JSON object being written.
+void AppendJsonNumber(std::string& json, const char* name, long long value);
+
 }  // namespace torvik
 
 #endif  // TORVIK_EXPORT_JSON_EXPORT_H_

@@ -18,8 +18,8 @@ constexpr std::string_view kNoLogFile =
     "\x8A\x59\x93\x96\x82\xB7\x82\xE9\x83\x8D\x83\x4F\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA"
     "\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
 
-// The date a log's name stands for: the number its name begins with. A number beyond 32 bits
-// counts as 0, so such a name never stops the run.
+}  // namespace
+
 int32_t LogNameNumber(const std::string& name) {
   try {
     return static_cast<int32_t>(TextToNumber(name));
@@ -28,8 +28,6 @@ int32_t LogNameNumber(const std::string& name) {
     return 0;
   }
 }
-
-}  // namespace
 
 LogSelection SelectLogFiles(const std::string& pattern, bool automatic, int32_t list_date) {
   LogSelection selection;

@@ -15,6 +15,10 @@ struct LogSelection {
 
 // The directory search on the pattern; in automatic mode only names whose number is at least the
 // list date. Nothing selected: the beep, "該当するログファイルがありません" and the end of the run.
+// The date a log's name stands for: the number its name begins with (TextToNumber); a number
+// beyond 32 bits counts as 0, so such a name never stops the run.
+int32_t LogNameNumber(const std::string& name);
+
 LogSelection SelectLogFiles(const std::string& pattern, bool automatic, int32_t list_date);
 
 }  // namespace torvik
