@@ -29,8 +29,8 @@ struct LogRowKeys {
 LogRowKeys KeysOf(std::string_view row, RowLayout layout) {
   LogRowKeys keys;
   if (layout == RowLayout::k79) {
-    StoreFixedField(FitColumns(MidBytesView(row, 6, 16), 14), keys.owner);
-    StoreFixedField(FitColumns(MidBytesView(row, 23, 18), 16), keys.pilot);
+    FitColumnsInto(MidBytesView(row, 6, 16), keys.owner);
+    FitColumnsInto(MidBytesView(row, 23, 18), keys.pilot);
   } else {
     StoreFixedField(MidBytesView(row, 6, 14), keys.owner);
     StoreFixedField(MidBytesView(row, 21, 16), keys.pilot);

@@ -2,6 +2,7 @@
 #include "ranking/ranking_list.h"
 
 #include <algorithm>
+#include <span>
 
 #include "formula/bounty_formula.h"
 #include "ranking/ranking_row.h"
@@ -184,6 +185,11 @@ void PlaceFitted(Text& row, int position, const std::array<char, N>& field) {
   Place(row, position, text.substr(0, TrimmedLength(text)));
 }
 
+// Puts RightAlignNumber(number, width) into the row from byte `position` on.
+void PlaceNumber(Text& row, int position, int32_t number, std::size_t width) {
+  RightAlignNumberInto(number, std::span(row.data() + (position - 1), width));
+}
+
 }  // namespace
 
 std::string FormatRankingRow(const PilotRecord& record) {
@@ -195,13 +201,17 @@ std::string FormatRankingRow(const PilotRecord& record) {
   PlaceFitted(row, 6, record.owner);
   PlaceFitted(row, 21, record.pilot);
   PlaceFitted(row, 38, record.knight);
-  Place(row, 55, RightAlignNumber(record.F, 3));
-  Place(row, 58, RightAlignNumber(record.W, 3));
-  Place(row, 61, RightAlignNumber(record.D, 2));
-  Place(row, 63, record.e < 0 ? Text("--") : RightAlignNumber(record.e, 2));
+  PlaceNumber(row, 55, record.F, 3);
+  PlaceNumber(row, 58, record.W, 3);
+  PlaceNumber(row, 61, record.D, 2);
+  if (record.e < 0) {
+    Place(row, 63, "--");
+  } else {
+    PlaceNumber(row, 63, record.e, 2);
+  }
   // The last 5 bytes of three spaces and the number text, which has at least two bytes.
-  Place(row, 66, RightAlignNumber(record.G, 5));
-  Place(row, 72, RightAlignNumber(bounty, 4));
+  PlaceNumber(row, 66, record.G, 5);
+  PlaceNumber(row, 72, bounty, 4);
   return row;
 }
 

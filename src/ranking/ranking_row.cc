@@ -72,9 +72,9 @@ void Parse76(std::string_view row, bool dead, PilotRecord& record) {
 }
 
 void Parse79(std::string_view row, bool dead, PilotRecord& record) {
-  StoreFixedField(FitColumns(MidBytesView(row, 6, 16), 14), std::span(record.owner));
-  if (!dead) StoreFixedField(FitColumns(MidBytesView(row, 23, 18), 16), std::span(record.pilot));
-  StoreFixedField(FitColumns(MidBytesView(row, 42, 18), 16), std::span(record.knight));
+  FitColumnsInto(MidBytesView(row, 6, 16), std::span(record.owner));
+  if (!dead) FitColumnsInto(MidBytesView(row, 23, 18), std::span(record.pilot));
+  FitColumnsInto(MidBytesView(row, 42, 18), std::span(record.knight));
   record.F = Number16(row, 61, 2);
   record.W = Number16(row, 64, 2);
   record.D = LetterD(row);

@@ -19,11 +19,6 @@ namespace {
 // Only this many bytes after the leading blanks are looked at when reading a number.
 constexpr std::size_t kNumberWindow = 128;
 
-Text PadWithSpaces(Text text, int n) {
-  text.append(static_cast<std::size_t>(n) - text.size(), ' ');
-  return text;
-}
-
 // The next character of a number text as a one-byte value (a double-byte character by its
 // half-width form), advancing pos; -1 at the end or for a character without a half-width form.
 int NextNumberChar(std::string_view window, std::size_t& pos) {
@@ -42,6 +37,8 @@ int NextNumberChar(std::string_view window, std::size_t& pos) {
 
 // The longest number text: a sign position and ten digits.
 constexpr std::size_t kNumberTextBytes = 11;
+// The longest right-aligned number text: eight spaces and the number text.
+constexpr std::size_t kPaddedNumberBytes = 8 + kNumberTextBytes;
 
 // Writes the number text of n (a blank or "-", then the digits) so that it ends before `end`;
 // gives where it begins.
@@ -55,6 +52,16 @@ char* NumberTextBefore(char* end, int32_t n) {
   } while (magnitude != 0);
   *--p = n < 0 ? '-' : ' ';
   return p;
+}
+
+// Eight spaces, then the number text, in `padded`; gives the last n bytes of that (all of it when
+// n is larger).
+std::string_view RightAligned(int32_t number, std::size_t n, char (&padded)[kPaddedNumberBytes]) {
+  char* const end = padded + sizeof padded;
+  char* const begin = NumberTextBefore(end, number) - 8;
+  std::fill(begin, begin + 8, ' ');
+  const auto kept = std::min(static_cast<std::size_t>(end - begin), n);
+  return std::string_view(end - kept, kept);
 }
 
 bool IsNumberBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\n'; }
@@ -85,17 +92,27 @@ Int RoundToInt(double x, const char* operation) {
 
 Text FitColumns(std::string_view text, int n) {
   if (n < 0) Fail(kIllegalFunctionCall, "FitColumns");
-  const std::size_t width = static_cast<std::size_t>(n);
+  Text fitted(static_cast<std::size_t>(n), ' ');
+  FitColumnsInto(text, fitted);
+  return fitted;
+}
+
+void FitColumnsInto(std::string_view text, std::span<char> field) {
+  const std::size_t width = field.size();
   const std::string_view trimmed = text.substr(0, TrimmedLength(text));
-  if (trimmed.size() <= width) return PadWithSpaces(Text(trimmed), n);
+  if (trimmed.size() <= width) {
+    StoreFixedField(trimmed, field);
+    return;
+  }
   Text half = ToHalfWidth(trimmed);
-  if (half.size() <= width) return PadWithSpaces(std::move(half), n);
-  // Cut by whole characters; half is longer than n, so the walk stays inside it.
-  std::size_t end = 0;
-  while (end < width) end += CharBytesAt(half, end);
-  if (end > width) end -= 2;  // a double-byte character straddles column n: drop it
-  half.resize(end);
-  return PadWithSpaces(std::move(half), n);
+  if (half.size() > width) {
+    // Cut by whole characters; half is longer than the field, so the walk stays inside it.
+    std::size_t end = 0;
+    while (end < width) end += CharBytesAt(half, end);
+    if (end > width) end -= 2;  // a double-byte character straddles the last column: drop it
+    half.resize(end);
+  }
+  StoreFixedField(half, field);
 }
 
 void StoreFixedField(std::string_view text, std::span<char> field) {
@@ -114,13 +131,14 @@ Text TrimmedNumber(int32_t n) { return TrimLeft(NumberToText(n)); }
 
 Text RightAlignNumber(int32_t number, int n) {
   if (n < 0) Fail(kIllegalFunctionCall, "RightAlignNumber");
-  // Eight spaces, then the number text; the last n bytes of that.
-  char padded[8 + kNumberTextBytes];
-  char* const end = padded + sizeof padded;
-  char* const begin = NumberTextBefore(end, number) - 8;
-  std::fill(begin, begin + 8, ' ');
-  const auto kept = std::min(static_cast<std::size_t>(end - begin), static_cast<std::size_t>(n));
-  return Text(end - kept, kept);
+  char padded[kPaddedNumberBytes];
+  return Text(RightAligned(number, static_cast<std::size_t>(n), padded));
+}
+
+void RightAlignNumberInto(int32_t number, std::span<char> field) {
+  char padded[kPaddedNumberBytes];
+  const std::string_view text = RightAligned(number, field.size(), padded);
+  std::copy(text.begin(), text.end(), field.begin());
 }
 
 Text FullWidthNumber(int32_t n) { return HalfToFull(TrimmedNumber(n)); }
