@@ -135,10 +135,19 @@ Text RightAlignNumber(int32_t number, int n) {
   return Text(RightAligned(number, static_cast<std::size_t>(n), padded));
 }
 
+// Written from the field's end: the digits, the sign position, then spaces, as far as the field
+// goes.
 void RightAlignNumberInto(int32_t number, std::span<char> field) {
-  char padded[kPaddedNumberBytes];
-  const std::string_view text = RightAligned(number, field.size(), padded);
-  std::copy(text.begin(), text.end(), field.begin());
+  uint32_t magnitude =
+      number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+  std::size_t i = field.size();
+  while (i > 0) {
+    field[--i] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    if (magnitude == 0) break;
+  }
+  if (i > 0) field[--i] = number < 0 ? '-' : ' ';
+  std::fill(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(i), ' ');
 }
 
 Text FullWidthNumber(int32_t n) { return HalfToFull(TrimmedNumber(n)); }
