@@ -128,9 +128,11 @@ int FindPairIndex(std::string_view list, std::string_view character) {
   return (p + 1) / 2;
 }
 
+namespace {
+
 // The end of the last character that is not blank, found by walking the characters from the
 // first byte (only the walk knows which bytes are second bytes).
-std::size_t TrimmedLength(std::string_view text) {
+std::size_t TrimmedLengthByWalk(std::string_view text) {
   std::size_t keep = 0;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char byte = ByteAt(text, i);
@@ -145,6 +147,32 @@ std::size_t TrimmedLength(std::string_view text) {
     }
   }
   return keep;
+}
+
+}  // namespace
+
+// The usual text ends in half-width spaces after a character that is not blank, so the look
+// starts from the end: past the spaces, then at the last other byte. That byte decides the
+// answer unless it may belong to a full-width space or be a lone lead byte; only the walk from
+// the first byte is sure of those. Whether a byte in the lead range is a second byte follows
+// from the run of lead-range bytes it ends: the byte before the run is never the first byte of a
+// pair, so the run's bytes pair up from its start, and an even run ends with a second byte.
+std::size_t TrimmedLength(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  if (end == 0) return 0;
+  const unsigned char last = ByteAt(text, end - 1);
+  if (!IsLeadByte(last)) {
+    // A single character or the second byte of a pair; blank only as the 0x40 of 0x81 0x40.
+    if (last != 0x40 || end < 2 || ByteAt(text, end - 2) != 0x81) return end;
+  } else {
+    std::size_t run = 1;
+    while (run < end && IsLeadByte(ByteAt(text, end - 1 - run))) ++run;
+    if (run % 2 == 0) return end;  // the second byte of a pair that is not blank
+    // The first byte of a pair with the space after it, which is not blank.
+    if (end < text.size()) return end + 1;
+  }
+  return TrimmedLengthByWalk(text);
 }
 
 Text TrimRight(std::string_view text) { return Text(text.substr(0, TrimmedLength(text))); }
@@ -183,20 +211,6 @@ int CharCode(std::string_view text) {
   return 256 + 188 * lead_index + trail_index;
 }
 
-bool IsBlank(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char byte = ByteAt(text, i);
-    if (!IsLeadByte(byte)) {
-      if (byte != ' ') return false;
-      ++i;
-    } else if (i + 1 == text.size()) {
-      return true;  // a lone lead byte at the end is never kept
-    } else {
-      if (!(byte == 0x81 && ByteAt(text, i + 1) == 0x40)) return false;
-      i += 2;
-    }
-  }
-  return true;
-}
+bool IsBlank(std::string_view text) { return TrimmedLength(text) == 0; }
 
 }  // namespace torvik

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include "failure/failure.h"
 #include "support/failures.h"
@@ -239,6 +241,40 @@ TEST(TrimTest, LengthDependsOnTheCharactersBeforeTheEnd) {
       {"\x93\x93\x93 ", 4},
   };
   for (const auto& c : cases) EXPECT_EQ(TrimmedLength(c.text), c.kept) << c.text;
+}
+
+// The characters walked from the first byte, as the rules define them: the end of the last one
+// that is not blank, a lone lead byte at the end never kept.
+std::size_t TrimmedLengthByWalk(std::string_view text) {
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!IsLeadByte(byte)) {
+      if (byte != ' ') keep = i + 1;
+      ++i;
+    } else if (i + 1 == text.size()) {
+      break;
+    } else {
+      if (text.substr(i, 2) != kSpaceFW) keep = i + 2;
+      i += 2;
+    }
+  }
+  return keep;
+}
+
+// Random texts of the bytes that matter (lead bytes, 0x40, spaces, other bytes) against the walk.
+TEST(TrimTest, LengthFromTheEndEqualsTheWalkFromTheStart) {
+  const char kBytes[] = {' ', ' ', '\x81', '\x81', '\x40', '\x40', '\x83', '\x93', '\xE0', '\xFC',
+                         'A', '\x9F', '\xA0', '\xDF', '\x7F', '\x00'};
+  std::mt19937 random(5);
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kBytes - 1);
+  std::uniform_int_distribution<int> length(0, 24);
+  for (int round = 0; round < 200000; ++round) {
+    std::string text(static_cast<std::size_t>(length(random)), ' ');
+    for (char& byte : text) byte = kBytes[pick(random)];
+    ASSERT_EQ(TrimmedLength(text), TrimmedLengthByWalk(text)) << ::testing::PrintToString(text);
+    ASSERT_EQ(TrimRight(text), text.substr(0, TrimmedLengthByWalk(text)));
+  }
 }
 
 TEST(UpperCaseTest, LettersOfBothWidths) {
