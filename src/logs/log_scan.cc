@@ -71,9 +71,9 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
   const ProgressLine progress = ProgressLineOf(i, n, name, size);
   int32_t shown = 0;
   int position_column = 0;  // 0 until the head has been printed
-  std::string line;
+  std::string spill;  // a line that does not stand whole in the reader's buffer
   while (!AtEnd(kLogChannel)) {
-    ReadLineInto(kLogChannel, line);
+    const std::string_view line = ReadLineView(kLogChannel, spill);
     if (!quiet) {
       const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
       // A new screen line has begun: the first line, or after the merge showed a replaced entry.

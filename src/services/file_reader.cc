@@ -109,21 +109,39 @@ std::size_t FileReader::NextStop(std::size_t from) {
 void FileReader::ForgetStops() { next_stop_.fill(kUnknown); }
 
 void FileReader::ReadLineInto(std::string& line) {
+  const std::string_view whole = WholeLine();
   line.clear();
-  // The usual line stands whole in the buffer, ended by a CR with a byte after it that is not
-  // preceded by an LF, and holds no NUL and no end mark: it is taken in one piece. An LF that is
-  // not right before the CR is a byte of the line like any other.
+  if (whole.data() != nullptr) {
+    line.append(whole);
+    return;
+  }
+  ReadLineByPieces(line);
+}
+
+std::string_view FileReader::ReadLineView(std::string& spill) {
+  const std::string_view whole = WholeLine();
+  if (whole.data() != nullptr) return whole;
+  spill.clear();
+  ReadLineByPieces(spill);
+  return spill;
+}
+
+// The usual line stands whole in the buffer, ended by a CR with a byte after it that is not
+// preceded by an LF, and holds no NUL and no end mark: it is taken in one piece, its line end
+// consumed. An LF that is not right before the CR is a byte of the line like any other. Any
+// other line gives a view without data, and nothing is consumed.
+std::string_view FileReader::WholeLine() {
   if (begin_ < end_) {
     const std::size_t cr = NextOf(kCrKind, begin_);
     if (cr + 1 < end_ && (cr == begin_ || buffer_[cr - 1] != kLf) &&
         NextOf(kNulKind, begin_) > cr && NextOf(kEndMarkKind, begin_) > cr &&
         cr - begin_ <= static_cast<std::size_t>(kMaxTextLength)) {
-      line.append(buffer_.get() + begin_, cr - begin_);
+      const std::string_view line(buffer_.get() + begin_, cr - begin_);
       begin_ = cr + (buffer_[cr + 1] == kLf ? 2 : 1);
-      return;
+      return line;
     }
   }
-  ReadLineByPieces(line);
+  return {};
 }
 
 // Each pass takes the bytes up to the next byte that matters in one piece, then deals with that

@@ -28,6 +28,9 @@ class FileReader {
   // does not end a line, and a CR directly after an LF stays in it. Nothing left fails with 62,
   // a line over 32767 bytes with 14; `line` then holds the part read before the failure.
   void ReadLineInto(std::string& line);
+  // The next line as ReadLineInto reads it, as a view valid until the next call on the reader:
+  // into the buffer when the line stands whole in it, else into `spill` (ReadLineInto into it).
+  std::string_view ReadLineView(std::string& spill);
   // The field readers: blanks (0x20) skipped first, nothing left then fails with 62; a field over
   // 32767 bytes fails with 14; a number outside its type fails with 6. Each consumes the comma or
   // the CR (with its LF) that ends its field.
@@ -52,6 +55,9 @@ class FileReader {
   // ReadLineInto for any line but the usual one (into the cleared `line`); kept out of line, so
   // that the usual line's path stays short.
   [[gnu::noinline]] void ReadLineByPieces(std::string& line);
+  // The usual line, standing whole in the buffer, consumed with its line end; a view without
+  // data (nothing consumed) for any other.
+  std::string_view WholeLine();
   // The offset of the first CR, LF, NUL or end mark at or after `from` in the buffer, or end_
   // when there is none: the bytes where a line being read must stop and look.
   std::size_t NextStop(std::size_t from);

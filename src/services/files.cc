@@ -182,6 +182,10 @@ void ReadLineInto(int channel, std::string& line) {
   InputChannel(channel, "ReadLine").reader->ReadLineInto(line);
 }
 
+std::string_view ReadLineView(int channel, std::string& spill) {
+  return InputChannel(channel, "ReadLine").reader->ReadLineView(spill);
+}
+
 std::string ReadText(int channel) { return InputChannel(channel, "ReadText").reader->ReadText(); }
 
 int16_t ReadInteger(int channel) {

@@ -49,6 +49,11 @@ std::string ReadLine(int channel);
 // into one string does not allocate per line. After a failure `line` is empty or holds the part
 // of the line read before the failure.
 void ReadLineInto(int channel, std::string& line);
+// As ReadLine, as a view that is valid until the next call on the channel: into the channel's
+// buffer when the line stands whole in it (so the usual line is not copied), else into `spill`,
+// which then holds the line (ReadLineInto into it). After a failure `spill` is as ReadLineInto
+// leaves it.
+std::string_view ReadLineView(int channel, std::string& spill);
 // The next field as text, as a 16-bit integer, as a 32-bit integer (comma / line end / blank
 // rules of the field readers; a number out of range fails with 6).
 std::string ReadText(int channel);

@@ -286,6 +286,12 @@ TEST_F(FilesTest, LineBytesAtEveryOffsetAndAcrossBufferBoundaries) {
         }
         EXPECT_EQ(lines, expected);
         CloseFile(kLogChannel);
+        // The same lines as views, whether they stand in the buffer or in the spill string.
+        OpenBytes(first + c.stop + "yz\r\n");
+        std::vector<std::string> viewed;
+        while (!AtEnd(kLogChannel)) viewed.emplace_back(ReadLineView(kLogChannel, line));
+        EXPECT_EQ(viewed, expected);
+        CloseFile(kLogChannel);
       }
     }
   }
