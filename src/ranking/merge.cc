@@ -72,10 +72,13 @@ void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout, bo
     return;
   }
   // The old row overwrites the progress line; the new one follows on the next line.
+  std::array<char, kRankingRowBytes> shown;
   MoveCursor(CursorRow(), 1);
-  PrintText(FormatRankingRow(table.Entry(k)), kLineEnd);
+  FormatRankingRowInto(table.Entry(k), shown);
+  PrintText(std::string_view(shown.data(), shown.size()), kLineEnd);
   table.Replace(k, ParseRankingRow(row, layout, keys.dead));
-  PrintText(FormatRankingRow(table.Entry(k)), kLineEnd);
+  FormatRankingRowInto(table.Entry(k), shown);
+  PrintText(std::string_view(shown.data(), shown.size()), kLineEnd);
 }
 
 }  // namespace torvik

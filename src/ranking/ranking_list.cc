@@ -172,30 +172,38 @@ bool IsMissingList(const RunFailure& failure) {
 
 namespace {
 
+using RowBytes = std::span<char, kRankingRowBytes>;
+
 // Puts the text into the row from byte `position` (counted from 1) on.
-void Place(Text& row, int position, std::string_view text) {
+void Place(RowBytes row, int position, std::string_view text) {
   std::copy(text.begin(), text.end(), row.begin() + (position - 1));
 }
 
 // Puts the field fitted to its width (FitColumns) into the row, which holds spaces there: the
 // field is never longer than its width, so fitting it only drops its trailing blanks.
 template <std::size_t N>
-void PlaceFitted(Text& row, int position, const std::array<char, N>& field) {
+void PlaceFitted(RowBytes row, int position, const std::array<char, N>& field) {
   const std::string_view text = FieldText(field);
   Place(row, position, text.substr(0, TrimmedLength(text)));
 }
 
 // Puts RightAlignNumber(number, width) into the row from byte `position` on.
-void PlaceNumber(Text& row, int position, int32_t number, std::size_t width) {
-  RightAlignNumberInto(number, std::span(row.data() + (position - 1), width));
+void PlaceNumber(RowBytes row, int position, int32_t number, std::size_t width) {
+  RightAlignNumberInto(number, row.subspan(static_cast<std::size_t>(position - 1), width));
 }
 
 }  // namespace
 
 std::string FormatRankingRow(const PilotRecord& record) {
+  Text row(kRankingRowBytes, ' ');
+  FormatRankingRowInto(record, RowBytes(row.data(), kRankingRowBytes));
+  return row;
+}
+
+void FormatRankingRowInto(const PilotRecord& record, std::span<char, kRankingRowBytes> row) {
   const int16_t bounty =
       EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
-  Text row(76, ' ');
+  std::fill(row.begin(), row.end(), ' ');
   for (int border : {1, 5, 20, 37, 54, 65, 71, 76}) row[static_cast<std::size_t>(border - 1)] = '|';
   if (IsDeadEntry(record)) Place(row, 2, kDeadRank);
   PlaceFitted(row, 6, record.owner);
@@ -212,7 +220,6 @@ std::string FormatRankingRow(const PilotRecord& record) {
   // The last 5 bytes of three spaces and the number text, which has at least two bytes.
   PlaceNumber(row, 66, record.G, 5);
   PlaceNumber(row, 72, bounty, 4);
-  return row;
 }
 
 void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,

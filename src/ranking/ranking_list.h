@@ -2,7 +2,9 @@
 #ifndef TORVIK_RANKING_RANKING_LIST_H_
 #define TORVIK_RANKING_RANKING_LIST_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,9 @@ bool IsMissingList(const RunFailure& failure);
 // The 76-byte row of the record (rank column "死 " for a dead entry, else three spaces); the bounty
 // is evaluated anew, so a faulty formula fails or stops the run here as EvaluateBounty does.
 std::string FormatRankingRow(const PilotRecord& record);
+inline constexpr std::size_t kRankingRowBytes = 76;
+// FormatRankingRow written into a row buffer of the caller, so that showing a row builds no text.
+void FormatRankingRowInto(const PilotRecord& record, std::span<char, kRankingRowBytes> row);
 
 // Clears the screen and writes the list anew (atomically, through OpenReplacement), echoing every
 // line on the console. The date is the newest log date in automatic mode, else the system date.
