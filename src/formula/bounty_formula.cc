@@ -107,41 +107,48 @@ struct BountyValues {
 
 // The results of the last successful evaluations. An update run evaluates the same seven values
 // again and again (a replaced row when it is read, and the old and the new row again when both
-// are shown), so EvaluateBounty keeps results in a small direct-mapped cache: 2048 slots of 20
-// bytes (40 KiB), each holding all seven values and the result, the slot chosen by a hash of the
-// values. Only a walk that returned normally is stored, so every failure and message still comes
-// from a walk; a hit is what the walk would give, since the result depends on nothing but the
-// formula and the seven values. SetBountyFormula empties the cache.
+// are shown), so EvaluateBounty keeps results in a small cache: 1024 sets of two slots of 20
+// bytes (40 KiB), each slot holding all seven values and the result, the set chosen by a hash
+// of the values. Only a walk that returned normally is stored, so every failure and message
+// still comes from a walk; a hit is what the walk would give, since the result depends on
+// nothing but the formula and the seven values. SetBountyFormula empties the cache.
 class ResultCache {
  public:
   // The stored result for the values, or nullptr.
   const int16_t* Find(const BountyValues& values) const {
-    const Slot& slot = slots_[SlotOf(values)];
-    return slot.used && slot.values == values ? &slot.result : nullptr;
+    const Set& set = sets_[SetOf(values)];
+    for (const Slot& slot : set) {
+      if (slot.used && slot.values == values) return &slot.result;
+    }
+    return nullptr;
   }
+  // Stores the result as the newest of its set; the older of the two it held is dropped.
   void Store(const BountyValues& values, int16_t result) {
-    slots_[SlotOf(values)] = Slot{values, result, true};
+    Set& set = sets_[SetOf(values)];
+    set[1] = set[0];
+    set[0] = Slot{values, result, true};
   }
-  void Clear() { slots_.fill(Slot{}); }
+  void Clear() { sets_.fill(Set{}); }
 
  private:
-  static constexpr std::size_t kSlots = 2048;
+  static constexpr std::size_t kSets = 1024;
 
   struct Slot {
     BountyValues values{};
     int16_t result = 0;
     bool used = false;
   };
+  using Set = std::array<Slot, 2>;
 
-  static std::size_t SlotOf(const BountyValues& v) {
+  static std::size_t SetOf(const BountyValues& v) {
     uint64_t h = static_cast<uint32_t>(v.G);
     for (int16_t value : {v.F, v.W, v.D, v.a, v.d, v.e}) {
       h = (h ^ static_cast<uint16_t>(value)) * 0x9E3779B97F4A7C15u;
     }
-    return static_cast<std::size_t>(h >> 53);  // the top 11 bits: 0 to kSlots - 1
+    return static_cast<std::size_t>(h >> 54);  // the top 10 bits: 0 to kSets - 1
   }
 
-  std::array<Slot, kSlots> slots_{};
+  std::array<Set, kSets> sets_{};
 };
 
 struct Formula {
