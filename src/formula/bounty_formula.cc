@@ -214,6 +214,11 @@ struct ValueStack {
     values[held++] = value;
   }
   double& Top() { return values[held - 1]; }
+  // Takes the top value off for an operator, which needs two.
+  double PopOperands() {
+    if (held < 2) StopWithMessage(kEmptyStackMessage);
+    return values[--held];
+  }
 };
 
 int16_t Evaluate(const double (&variables)[7]) {
@@ -232,17 +237,30 @@ int16_t Evaluate(const double (&variables)[7]) {
         if (!(token.number > 0)) StopWithMessage(kInvalidNumberMessage);
         stack.Push(token.number);
         break;
-      default: {  // an operator: pop b, pop a, push a op b
-        if (stack.held < 2) StopWithMessage(kEmptyStackMessage);
-        const double b = stack.values[--stack.held];
-        double& a = stack.Top();
-        switch (token.kind) {
-          case TokenKind::kAdd: a = Finite(a + b); break;
-          case TokenKind::kSubtract: a = Finite(a - b); break;
-          case TokenKind::kMultiply: a = Finite(a * b); break;
-          case TokenKind::kDivide: a = Divided(a, b); break;
-          default: a = IntegerQuotient(a, b); break;
-        }
+      // An operator: pop b, pop a, push a op b.
+      case TokenKind::kAdd: {
+        const double b = stack.PopOperands();
+        stack.Top() = Finite(stack.Top() + b);
+        break;
+      }
+      case TokenKind::kSubtract: {
+        const double b = stack.PopOperands();
+        stack.Top() = Finite(stack.Top() - b);
+        break;
+      }
+      case TokenKind::kMultiply: {
+        const double b = stack.PopOperands();
+        stack.Top() = Finite(stack.Top() * b);
+        break;
+      }
+      case TokenKind::kDivide: {
+        const double b = stack.PopOperands();
+        stack.Top() = Divided(stack.Top(), b);
+        break;
+      }
+      case TokenKind::kIntegerDivide: {
+        const double b = stack.PopOperands();
+        stack.Top() = IntegerQuotient(stack.Top(), b);
         break;
       }
     }
