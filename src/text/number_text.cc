@@ -64,6 +64,11 @@ std::string_view RightAligned(int32_t number, std::size_t n, char (&padded)[kPad
   return std::string_view(end - kept, kept);
 }
 
+// Out of line, so that the reading and the rounding of a number stay small.
+[[noreturn, gnu::noinline, gnu::cold]] void FailOverflow(const char* operation) {
+  Fail(kOverflow, operation);
+}
+
 bool IsNumberBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\n'; }
 
 // Nearest integer, exact halves to the even one; NaN and infinities stay as they are.
@@ -81,9 +86,14 @@ double RoundHalfToEven(double x) {
 
 template <typename Int>
 Int RoundToInt(double x, const char* operation) {
+  // A whole number in range, as every number read from a text is, is its own nearest integer.
+  if (x >= std::numeric_limits<Int>::min() && x <= std::numeric_limits<Int>::max()) {
+    const Int whole = static_cast<Int>(x);
+    if (whole == x) return whole;
+  }
   double rounded = RoundHalfToEven(x);
   if (!(rounded >= std::numeric_limits<Int>::min() && rounded <= std::numeric_limits<Int>::max())) {
-    Fail(kOverflow, operation);
+    FailOverflow(operation);
   }
   return static_cast<Int>(rounded);
 }
@@ -165,7 +175,7 @@ double TextToNumber(std::string_view text) {
   int64_t magnitude = 0;
   for (; c >= '0' && c <= '9'; c = NextNumberChar(window, pos)) {
     magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > limit) Fail(kOverflow, "TextToNumber");
+    if (magnitude > limit) FailOverflow("TextToNumber");
   }
   return static_cast<double>(negative ? -magnitude : magnitude);  // -0 reads as 0
 }
