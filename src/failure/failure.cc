@@ -60,8 +60,8 @@ std::string FailureReportLine(const RunFailure& failure) {
   return line;
 }
 
-void Fail(int number, std::string operation, std::string file, std::string hint) {
-  throw RunFailure(number, std::move(operation), std::move(file), std::move(hint));
+void Fail(int number, std::string_view operation, std::string_view file, std::string_view hint) {
+  throw RunFailure(number, std::string(operation), std::string(file), std::string(hint));
 }
 
 void EndRun(int status) { throw RunEnd(status); }

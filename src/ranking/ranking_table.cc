@@ -71,17 +71,8 @@ int RankingTable::FindFirstByPilot(std::string_view pilot) const { return by_pil
 
 int RankingTable::FindFirstByOwner(std::string_view owner) const { return by_owner_.First(owner); }
 
-namespace {
-
-// Out of line, so that the check of every entry number stays small.
-[[noreturn, gnu::noinline, gnu::cold]] void FailSubscript(const char* operation) {
-  Fail(kSubscriptOutOfRange, operation);
-}
-
-}  // namespace
-
 void RankingTable::CheckNumber(int k, const char* operation) const {
-  if (k < 1 || k > Count()) FailSubscript(operation);
+  if (k < 1 || k > Count()) Fail(kSubscriptOutOfRange, operation);
 }
 
 void RankingTable::AddKeys(int k) {

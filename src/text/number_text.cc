@@ -64,11 +64,6 @@ std::string_view RightAligned(int32_t number, std::size_t n, char (&padded)[kPad
   return std::string_view(end - kept, kept);
 }
 
-// Out of line, so that the reading and the rounding of a number stay small.
-[[noreturn, gnu::noinline, gnu::cold]] void FailOverflow(const char* operation) {
-  Fail(kOverflow, operation);
-}
-
 bool IsNumberBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\n'; }
 
 // Nearest integer, exact halves to the even one; NaN and infinities stay as they are.
@@ -93,7 +88,7 @@ Int RoundToInt(double x, const char* operation) {
   }
   double rounded = RoundHalfToEven(x);
   if (!(rounded >= std::numeric_limits<Int>::min() && rounded <= std::numeric_limits<Int>::max())) {
-    FailOverflow(operation);
+    Fail(kOverflow, operation);
   }
   return static_cast<Int>(rounded);
 }
@@ -175,7 +170,7 @@ double TextToNumber(std::string_view text) {
   int64_t magnitude = 0;
   for (; c >= '0' && c <= '9'; c = NextNumberChar(window, pos)) {
     magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > limit) FailOverflow("TextToNumber");
+    if (magnitude > limit) Fail(kOverflow, "TextToNumber");
   }
   return static_cast<double>(negative ? -magnitude : magnitude);  // -0 reads as 0
 }

@@ -32,11 +32,6 @@ std::size_t SkipChars(std::string_view text, std::size_t from, int skip) {
   return i;
 }
 
-// Out of line, so that MidBytesView stays small.
-[[noreturn, gnu::noinline, gnu::cold]] void FailMidBytes() {
-  Fail(kIllegalFunctionCall, "MidBytes");
-}
-
 }  // namespace
 
 int CharBytesAt(std::string_view text, std::size_t i) {
@@ -58,7 +53,7 @@ Text RightBytes(std::string_view text, int n) {
 }
 
 std::string_view MidBytesView(std::string_view text, int start, int count) {
-  if (start < 1 || count < 0) FailMidBytes();
+  if (start < 1 || count < 0) Fail(kIllegalFunctionCall, "MidBytes");
   const std::size_t from = static_cast<std::size_t>(start - 1);
   if (from >= text.size()) return {};
   return text.substr(from, static_cast<std::size_t>(count));
