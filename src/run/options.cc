@@ -41,10 +41,9 @@ bool Decided(const Options& options) {
 
 // Takes one argument that begins with "-" and is not a word. Only the first deciding option
 // counts; --dry-run counts wherever it stands.
-void TakeOption(const std::string& argument, std::string_view option, const OptionsInUse& in_use,
-                Options& options) {
+void TakeOption(const std::string& argument, std::string_view option, Options& options) {
   const std::string lower = LowerCase(option);
-  if (in_use.dry_run && lower == "--dry-run") {
+  if (lower == "--dry-run") {
     options.dry_run = true;
     return;
   }
@@ -54,10 +53,10 @@ void TakeOption(const std::string& argument, std::string_view option, const Opti
   } else if (lower == "--version") {
     options.version = true;
   } else if (std::string format = FormatAfter(lower, kExportPrefix, kExportFormats);
-             in_use.exports && !format.empty()) {
+             !format.empty()) {
     options.export_format = std::move(format);
   } else if (std::string format = FormatAfter(lower, kHistoryPrefix, kHistoryFormats);
-             in_use.history && !format.empty()) {
+             !format.empty()) {
     options.history_format = std::move(format);
   } else {
     options.unknown_option = argument;
@@ -66,7 +65,7 @@ void TakeOption(const std::string& argument, std::string_view option, const Opti
 
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& arguments, const OptionsInUse& in_use) {
+Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
   bool after_end = false;
   for (const std::string& argument : arguments) {
@@ -78,7 +77,7 @@ Options ParseOptions(const std::vector<std::string>& arguments, const OptionsInU
     } else if (looked_at == kEndOfOptions) {
       after_end = true;
     } else {
-      TakeOption(argument, looked_at, in_use, options);
+      TakeOption(argument, looked_at, options);
     }
   }
   return options;

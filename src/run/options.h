@@ -8,13 +8,6 @@
 
 namespace torvik {
 
-// The options a build of start-up acts on; one that is not in use is an unknown option.
-struct OptionsInUse {
-  bool dry_run = false;  // --dry-run
-  bool exports = false;  // --export=FORMAT
-  bool history = false;  // --history=FORMAT
-};
-
 // What the arguments ask for. At most one of help, version, export_format, history_format and
 // unknown_option is set: the first of them in argument order decides the run.
 struct Options {
@@ -30,9 +23,9 @@ struct Options {
 // Looks at each argument in order, its leading half-width blanks ignored, up to one that is "--"
 // (dropped; every argument after it is a word). Option names and formats are matched in any case
 // of the one-byte letters. "-A" and a lone "-" are words; any other argument that begins with "-"
-// and is not an option in use (a format not in its list included) is an unknown option. Pure: it
+// and is not an option (a format not in its list included) is an unknown option. Pure: it
 // reads nothing but the arguments.
-Options ParseOptions(const std::vector<std::string>& arguments, const OptionsInUse& in_use);
+Options ParseOptions(const std::vector<std::string>& arguments);
 
 }  // namespace torvik
 

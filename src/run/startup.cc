@@ -93,8 +93,7 @@ RunSettings SettingsOf(const std::string& command_text) {
 
 // Everything from the options to the end of the chosen mode; always ends by an exception.
 [[noreturn]] void Startup() {
-  const Options options = ParseOptions(
-      ProgramArguments(), OptionsInUse{.dry_run = true, .exports = true, .history = true});
+  const Options options = ParseOptions(ProgramArguments());
   if (!options.unknown_option.empty()) RefuseUnknownOption(options.unknown_option);
   if (options.version) {
     PrintText(kVersionString, kLineEnd);

@@ -9,9 +9,6 @@
 namespace torvik {
 namespace {
 
-constexpr OptionsInUse kToday = {};
-constexpr OptionsInUse kAll = {.dry_run = true, .exports = true, .history = true};
-
 // The parts of the result a case looks at, as one line, so a case shows what it got.
 std::string Shown(const Options& options) {
   std::string shown;
@@ -28,77 +25,71 @@ std::string Shown(const Options& options) {
 
 struct OptionCase {
   std::vector<std::string> arguments;
-  OptionsInUse in_use;
   std::string expected;
 };
 
 TEST(ParseOptionsTest, EachArgumentInOrder) {
   // clang-format off
   const std::vector<OptionCase> cases = {
-      {{}, kToday, "words"},
-      {{"9308*.log", "rank.lst"}, kToday, "words [9308*.log] [rank.lst]"},
+      {{}, "words"},
+      {{"9308*.log", "rank.lst"}, "words [9308*.log] [rank.lst]"},
       // Help and version in any case, leading blanks ignored.
-      {{"-h"}, kToday, "help words"},
-      {{"-H"}, kToday, "help words"},
-      {{"--help"}, kToday, "help words"},
-      {{"  --HeLp"}, kToday, "help words"},
-      {{"x.log", "--help"}, kToday, "help words [x.log]"},
-      {{"--version"}, kToday, "version words"},
-      {{"--VERSION"}, kToday, "version words"},
+      {{"-h"}, "help words"},
+      {{"-H"}, "help words"},
+      {{"--help"}, "help words"},
+      {{"  --HeLp"}, "help words"},
+      {{"x.log", "--help"}, "help words [x.log]"},
+      {{"--version"}, "version words"},
+      {{"--VERSION"}, "version words"},
       // Words that begin with "-": the automatic switch and a lone "-". Words stay as given.
-      {{"-a", "-A", " -a"}, kToday, "words [-a] [-A] [ -a]"},
-      {{"-"}, kToday, "words [-]"},
-      {{"  p", "r ", ""}, kToday, "words [  p] [r ] []"},
+      {{"-a", "-A", " -a"}, "words [-a] [-A] [ -a]"},
+      {{"-"}, "words [-]"},
+      {{"  p", "r ", ""}, "words [  p] [r ] []"},
       // Unknown options, shown as typed.
-      {{"9308*.LOG", "--verbose"}, kToday, "unknown[--verbose] words [9308*.LOG]"},
-      {{"/A", "-n"}, kToday, "unknown[-n] words [/A]"},
-      {{" -x"}, kToday, "unknown[ -x] words"},
-      {{"---"}, kToday, "unknown[---] words"},
-      {{"-ab"}, kToday, "unknown[-ab] words"},
-      {{"--help=yes"}, kToday, "unknown[--help=yes] words"},
-      {{"-\x83\x61"}, kToday, "unknown[-\x83\x61] words"},
+      {{"9308*.LOG", "--verbose"}, "unknown[--verbose] words [9308*.LOG]"},
+      {{"/A", "-n"}, "unknown[-n] words [/A]"},
+      {{" -x"}, "unknown[ -x] words"},
+      {{"---"}, "unknown[---] words"},
+      {{"-ab"}, "unknown[-ab] words"},
+      {{"--help=yes"}, "unknown[--help=yes] words"},
+      {{"-\x83\x61"}, "unknown[-\x83\x61] words"},
       // "--" ends the options and is dropped; after it everything is a word.
-      {{"--"}, kToday, "words"},
-      {{"--", "-x", "--help", "--"}, kToday, "words [-x] [--help] [--]"},
-      {{" --", "-x"}, kToday, "words [-x]"},
-      {{"-x", "--", "p"}, kToday, "unknown[-x] words [p]"},
+      {{"--"}, "words"},
+      {{"--", "-x", "--help", "--"}, "words [-x] [--help] [--]"},
+      {{" --", "-x"}, "words [-x]"},
+      {{"-x", "--", "p"}, "unknown[-x] words [p]"},
       // The first deciding option wins, in argument order.
-      {{"--version", "--help"}, kToday, "version words"},
-      {{"--help", "--version"}, kToday, "help words"},
-      {{"--bogus", "--help"}, kToday, "unknown[--bogus] words"},
-      {{"--help", "--bogus"}, kToday, "help words"},
-      {{"--version", "--bogus", "-y"}, kToday, "version words"},
-      {{"-x", "-y"}, kToday, "unknown[-x] words"},
-      // Options not in use are unknown options.
-      {{"--dry-run"}, kToday, "unknown[--dry-run] words"},
-      {{"--export=csv"}, kToday, "unknown[--export=csv] words"},
-      {{"--history=csv"}, kToday, "unknown[--history=csv] words"},
-      {{"--dry-run", "--version"}, kToday, "unknown[--dry-run] words"},
-      // In use: formats from their lists only, in any case.
-      {{"--dry-run", "/a"}, kAll, "dry-run words [/a]"},
-      {{"--DRY-RUN"}, kAll, "dry-run words"},
-      {{"--export=CSV"}, kAll, "export=csv words"},
-      {{"--export=json"}, kAll, "export=json words"},
-      {{"--export=Markdown"}, kAll, "export=markdown words"},
-      {{"--export=html"}, kAll, "export=html words"},
-      {{"--export=xml"}, kAll, "unknown[--export=xml] words"},
-      {{"--export="}, kAll, "unknown[--export=] words"},
-      {{"--export"}, kAll, "unknown[--export] words"},
-      {{"--export=csv "}, kAll, "unknown[--export=csv ] words"},
-      {{"--history=json"}, kAll, "history=json words"},
-      {{"--history=HTML"}, kAll, "history=html words"},
-      {{"--history=markdown"}, kAll, "unknown[--history=markdown] words"},
+      {{"--version", "--help"}, "version words"},
+      {{"--help", "--version"}, "help words"},
+      {{"--bogus", "--help"}, "unknown[--bogus] words"},
+      {{"--help", "--bogus"}, "help words"},
+      {{"--version", "--bogus", "-y"}, "version words"},
+      {{"-x", "-y"}, "unknown[-x] words"},
+      // Formats from their lists only, in any case.
+      {{"--dry-run", "/a"}, "dry-run words [/a]"},
+      {{"--DRY-RUN"}, "dry-run words"},
+      {{"--export=CSV"}, "export=csv words"},
+      {{"--export=json"}, "export=json words"},
+      {{"--export=Markdown"}, "export=markdown words"},
+      {{"--export=html"}, "export=html words"},
+      {{"--export=xml"}, "unknown[--export=xml] words"},
+      {{"--export="}, "unknown[--export=] words"},
+      {{"--export"}, "unknown[--export] words"},
+      {{"--export=csv "}, "unknown[--export=csv ] words"},
+      {{"--history=json"}, "history=json words"},
+      {{"--history=HTML"}, "history=html words"},
+      {{"--history=markdown"}, "unknown[--history=markdown] words"},
       // --dry-run decides nothing: it counts wherever it stands.
-      {{"--dry-run", "--version"}, kAll, "version dry-run words"},
-      {{"--version", "--dry-run"}, kAll, "version dry-run words"},
-      {{"--export=csv", "--version"}, kAll, "export=csv words"},
-      {{"--version", "--export=csv"}, kAll, "version words"},
-      {{"--history=csv", "--export=csv"}, kAll, "history=csv words"},
-      {{"--", "--dry-run"}, kAll, "words [--dry-run]"},
+      {{"--dry-run", "--version"}, "version dry-run words"},
+      {{"--version", "--dry-run"}, "version dry-run words"},
+      {{"--export=csv", "--version"}, "export=csv words"},
+      {{"--version", "--export=csv"}, "version words"},
+      {{"--history=csv", "--export=csv"}, "history=csv words"},
+      {{"--", "--dry-run"}, "words [--dry-run]"},
   };
   // clang-format on
   for (const OptionCase& c : cases) {
-    EXPECT_EQ(Shown(ParseOptions(c.arguments, c.in_use)), c.expected)
+    EXPECT_EQ(Shown(ParseOptions(c.arguments)), c.expected)
         << ::testing::PrintToString(c.arguments);
   }
 }
