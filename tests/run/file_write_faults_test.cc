@@ -50,6 +50,8 @@ const Job kJobs[] = {
     {"pilot", {"ZEBO.DAT", "SHIRANUI.DAT"}, {"ZEBO.DAT", "SHIRANUI.DAT"}, "PILOT.TXT"},
 };
 
+void PrintTo(const Job& job, std::ostream* out) { *out << job.name; }
+
 // Runs the job in a child process inside `dir` on a FaultyDisk that fails the nth call of the
 // kind (nth 0: no fault), with standard output in a file.
 RunOutcome RunWithFault(const TempDir& dir, const Job& job, DiskCall kind, int nth, int error) {
@@ -112,6 +114,8 @@ struct WriteStep {
   bool last_call;  // fail the last call of the kind in the run, else the first
   const char* report;  // the report line up to the file name
 };
+
+void PrintTo(const WriteStep& step, std::ostream* out) { *out << step.name; }
 
 const WriteStep kSteps[] = {
     {"create", DiskCall::kCreateExclusive, ENOSPC, false, "Disk full in module TORVIK   at OpenOutput"},
