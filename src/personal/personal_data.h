@@ -9,7 +9,10 @@
 namespace torvik {
 
 // Writes one row per data file named in the command text to PILOT.TXT and the console, then the
-// empty line and "WRITE PERSONAL DATA TO 'PILOT.TXT'".
+// empty line and "WRITE PERSONAL DATA TO 'PILOT.TXT'". The new PILOT.TXT replaces the old one
+// whole when the last row is written; a failure on the way leaves the old one exactly as it was
+// (once the run has ended, which abandons the replacement). PILOT.TXT's directory is locked as
+// an update run locks the list's.
 void WritePersonalData(std::string command_text);
 
 // The 76-byte row of one data file; a and d are passed but not shown.

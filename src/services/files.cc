@@ -18,7 +18,7 @@ namespace torvik {
 
 namespace {
 
-// What the failures of a replacement's open are reported as: the list file is opened for writing.
+// What the failures of a replacement's open are reported as: the file is opened for writing.
 constexpr const char* kReplacementOpen = "OpenOutput";
 
 enum class Mode { kClosed, kInput, kOutput, kReplacement };

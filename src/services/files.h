@@ -35,7 +35,7 @@ void OpenOutput(const std::string& name, int channel);
 // flushes and syncs it, renames it over the target and syncs the directory; if anything fails, or
 // the run ends before CloseFile (CloseAll, a signal), the temporary file is removed and the old
 // file stays exactly as it was. Failures of the open are raised here, named OpenOutput (the
-// list is opened for writing); those of putting it in place are named CloseFile. Only a failure
+// file is opened for writing); those of putting it in place are named CloseFile. Only a failure
 // to sync the directory comes after the rename: it is raised with the new file in place.
 void OpenReplacement(const std::string& name, int channel);
 // The checks of OpenReplacement (its failures, named OpenOutput), with no file opened, created

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Renders the man page as a user's man would and fails on any warning or error of groff or man.
+# Given the bug address, checks that the page as built names it in BUGS and keeps no placeholder.
 # Exits 77 (skipped) where groff is not installed.
-# Usage: check_man_page.sh PATH/TO/torvik.1
+# Usage: check_man_page.sh PATH/TO/torvik.1 [BUGS_URL]
 set -u
 
-page=${1:?usage: check_man_page.sh PATH/TO/torvik.1}
+page=${1:?usage: check_man_page.sh PATH/TO/torvik.1 [BUGS_URL]}
+bugs_url=${2:-}
 if ! command -v groff >/dev/null 2>&1; then
   echo "groff is not installed: man page check skipped"
   exit 77
@@ -55,6 +57,20 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS"
     failed=1
   fi
 done
+
+# The page as built: the bug address in place, as man shows it in BUGS.
+if [ -n "$bugs_url" ]; then
+  if grep -q '@[A-Z_]*@' "$page"; then
+    echo "FAIL: a placeholder is left: $(grep -o '@[A-Z_]*@' "$page" | head -n 1)"
+    failed=1
+  fi
+  env LC_ALL=C.UTF-8 groff -k -man -rLL=200n -Tutf8 -P-cbou "$page" 2>/dev/null |
+    sed -n '/^BUGS/,/^[A-Z]/p' >"$out"
+  if ! grep -qF "$bugs_url" "$out"; then
+    echo "FAIL: BUGS does not name $bugs_url"
+    failed=1
+  fi
+fi
 
 # The title line carries the page's date: .TH TORVIK 1 YYYY-MM-DD ...
 if ! grep -Eq '^\.TH [^ ]+ [0-9]+ "?[0-9]{4}-[0-9]{2}-[0-9]{2}"? ' "$page"; then

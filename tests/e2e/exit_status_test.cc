@@ -30,6 +30,8 @@ struct StopCase {
   int status;
 };
 
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
 std::vector<StopCase> Cases() {
   const std::map<std::string, std::string> list_and_log = {
       {"TORVIK.LST", Example("TORVIK.LST")}, {"930816.LOG", Example("930816.LOG")}};

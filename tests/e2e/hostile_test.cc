@@ -91,6 +91,8 @@ struct LogCase {
   std::string shown;                    // a part of the transcript
 };
 
+void PrintTo(const LogCase& c, std::ostream* out) { *out << c.name; }
+
 std::vector<LogCase> LogCases() {
   const std::string p1 = RowOf("OWNER", "PILOT-ONE", 5, 4, 1, 3000),
                     p2 = RowOf("OWNER", "PILOT-TWO", 5, 4, 1, 3000);
@@ -180,6 +182,8 @@ struct HugeCase {
   std::string shown;
 };
 
+void PrintTo(const HugeCase& c, std::ostream* out) { *out << c.name; }
+
 class HugeFile : public ::testing::TestWithParam<HugeCase> {};
 
 TEST_P(HugeFile, FailsAtTheLineLimitWithBoundedMemory) {
@@ -215,6 +219,8 @@ struct ListCase {
   bool completes;
   std::string shown;  // a part of the transcript
 };
+
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
 
 std::string WithoutCr(std::string text) {
   std::erase(text, '\r');

@@ -1,7 +1,9 @@
-// The list write interrupted: by SIGTERM, SIGQUIT, SIGUSR1, SIGALRM and SIGKILL at random moments of a run on a list of
-// a thousand entries, and by a file size limit that fills the disk. Whatever happens, the list
-// file is byte for byte the old list or the new one, never a mix; a SIGTERM or a failure leaves
-// no temporary file; a SIGKILL may leave one, hidden, which the next run removes.
+// The file writes interrupted: by SIGTERM, SIGQUIT, SIGUSR1, SIGALRM and SIGKILL at random
+// moments of a run that replaces a file (an update run on a list of a thousand entries, the
+// personal data mode on a thousand data files), and by a file size limit that fills the disk.
+// Whatever happens, the file is byte for byte the old one or the new one, never a mix; a SIGTERM
+// or a failure leaves no temporary file; a SIGKILL may leave one, hidden, which the next run
+// removes.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -10,11 +12,15 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/ranking_rows.h"
+#include "support/read_all.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -22,9 +28,6 @@ namespace torvik::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string kLog = "930816.LOG";
-const std::string kList = "TORVIK.LST";
 
 std::string Numbered(const char* head, int i) {
   std::string digits = std::to_string(i);
@@ -51,144 +54,186 @@ std::string NewerLog() {
   return log;
 }
 
-BinaryRun UpdateRun(const TempDir& dir) {
+// A run that replaces one file, with the files it reads and the old file it replaces.
+struct Job {
+  const char* name;
+  std::string written;
+  std::vector<std::string> arguments;
+  std::map<std::string, std::string> inputs;
+  std::string old_file;
+};
+
+std::ostream& operator<<(std::ostream& out, const Job& job) { return out << job.name; }
+
+// An update run on a list of 1000 entries.
+Job ListJob() { return {"list", "TORVIK.LST", {"/A"}, {{"930816.LOG", NewerLog()}}, OldList()}; }
+
+// The personal data mode on 1000 data files, over the PILOT.TXT of an earlier run on 500.
+Job PilotJob() {
+  const std::string data = ReadAll(std::filesystem::path(TORVIK_SOURCE_DIR) / "examples/ZEBO.DAT");
+  Job job{"pilot", "PILOT.TXT", {}, {}, ""};
+  for (int i = 0; i < 1000; ++i) {
+    job.arguments.push_back(Numbered("D", i) + ".DAT");
+    job.inputs[job.arguments.back()] = data;
+  }
+  const std::string row =
+      "|   |\x83\x94\x83H\x83\x8b\x83\x80\x83\x93\x83g  |\x83P\x83\x8a\x83" "B          |"
+      "\x83[\x81[\x83{          | 14 11 4 2|18750|2029|\r\n";
+  for (int i = 0; i < 500; ++i) job.old_file += row;
+  return job;
+}
+
+BinaryRun RunOf(const Job& job, const TempDir& dir) {
   BinaryRun run;
-  run.arguments = {"/A"};
+  run.arguments = job.arguments;
   run.working_directory = dir.path().string();
   run.timeout = 20s;  // a run takes well under a second
   return run;
 }
 
-// The names in the directory besides the list and the log.
-std::vector<std::string> Leftovers(const TempDir& dir) {
+// Lays out the job's inputs and the old file.
+void LayOut(const Job& job, const TempDir& dir) {
+  for (const auto& [name, bytes] : job.inputs) dir.Write(name, bytes);
+  dir.Write(job.written, job.old_file);
+}
+
+// The names in the directory besides the job's files.
+std::vector<std::string> Leftovers(const Job& job, const TempDir& dir) {
   std::vector<std::string> names = dir.List();
-  std::erase_if(names, [](const std::string& name) { return name == kList || name == kLog; });
+  std::erase_if(names, [&job](const std::string& name) {
+    return name == job.written || job.inputs.contains(name);
+  });
   return names;
 }
 
-bool IsHiddenTemporary(const std::string& name) {
-  return name.rfind("." + kList + ".", 0) == 0 && name.size() > kList.size() + 2;
+bool IsHiddenTemporary(const Job& job, const std::string& name) {
+  return name.rfind("." + job.written + ".", 0) == 0 && name.size() > job.written.size() + 2;
 }
 
-class InterruptedWrite : public ::testing::TestWithParam<int> {
- protected:
-  // The old list, and the new one and the time of a run without a signal.
-  static void SetUpTestSuite() {
-    old_list_ = new std::string(OldList());
-    TempDir dir;
-    dir.Write(kLog, NewerLog());
-    for (int i = 0; i < 3; ++i) {
-      dir.Write(kList, *old_list_);
-      const auto started = std::chrono::steady_clock::now();
-      const BinaryResult result = RunTorvikBinary(UpdateRun(dir));
-      const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-          std::chrono::steady_clock::now() - started);
-      ASSERT_EQ(result.exit_status, 0) << result.standard_output;
-      run_time_ = std::max(run_time_, took);
-    }
-    new_list_ = new std::string(dir.Read(kList));
-    ASSERT_NE(*new_list_, *old_list_);
-    ASSERT_TRUE(Leftovers(dir).empty());
-  }
-
-  static void TearDownTestSuite() {
-    delete old_list_;
-    delete new_list_;
-  }
-
-  static std::string* old_list_;
-  static std::string* new_list_;
-  static std::chrono::microseconds run_time_;
+// The new file of a run without a signal, and the longest time such a run took.
+struct CleanRun {
+  std::string new_file;
+  std::chrono::microseconds run_time{0};
 };
 
-std::string* InterruptedWrite::old_list_ = nullptr;
-std::string* InterruptedWrite::new_list_ = nullptr;
-std::chrono::microseconds InterruptedWrite::run_time_{0};
+CleanRun RunWithoutSignal(const Job& job) {
+  CleanRun clean;
+  TempDir dir;
+  LayOut(job, dir);
+  for (int i = 0; i < 3; ++i) {
+    dir.Write(job.written, job.old_file);
+    const auto started = std::chrono::steady_clock::now();
+    const BinaryResult result = RunTorvikBinary(RunOf(job, dir));
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+    clean.run_time = std::max(clean.run_time, took);
+  }
+  clean.new_file = dir.Read(job.written);
+  EXPECT_NE(clean.new_file, job.old_file);
+  EXPECT_TRUE(Leftovers(job, dir).empty());
+  return clean;
+}
 
-TEST_P(InterruptedWrite, LeavesTheOldListOrTheNewOneWhole) {
-  const int signal_number = GetParam();
+class InterruptedWrite : public ::testing::TestWithParam<std::tuple<Job, int>> {};
+
+TEST_P(InterruptedWrite, LeavesTheOldFileOrTheNewOneWhole) {
+  const auto& [job, signal_number] = GetParam();
   const bool killed = signal_number == SIGKILL;
+  const CleanRun clean = RunWithoutSignal(job);
+  ASSERT_FALSE(HasFailure());
   constexpr int kRuns = 60;
   std::mt19937 random(static_cast<uint32_t>(signal_number));
-  // Half of the signals anywhere in the run, half towards its end, where the list is written.
-  std::uniform_int_distribution<int64_t> anywhere(0, run_time_.count() * 6 / 5);
-  std::uniform_int_distribution<int64_t> late(run_time_.count() / 2, run_time_.count() * 11 / 10);
+  // Half of the signals anywhere in the run, half towards its end, where the file is written.
+  const int64_t run_time = clean.run_time.count();
+  std::uniform_int_distribution<int64_t> anywhere(0, run_time * 6 / 5);
+  std::uniform_int_distribution<int64_t> late(run_time / 2, run_time * 11 / 10);
   TempDir dir;
-  dir.Write(kLog, NewerLog());
-  int old_lists = 0, new_lists = 0, temporaries = 0;
+  LayOut(job, dir);
+  int old_files = 0, new_files = 0, temporaries = 0;
   for (int i = 0; i < kRuns; ++i) {
-    dir.Write(kList, *old_list_);
-    BinaryRun run = UpdateRun(dir);
+    dir.Write(job.written, job.old_file);
+    BinaryRun run = RunOf(job, dir);
     run.signal_number = signal_number;
     run.signal_after = std::chrono::microseconds(i % 2 == 0 ? anywhere(random) : late(random));
     SCOPED_TRACE("run " + std::to_string(i) + ", signal after " +
                  std::to_string(run.signal_after.count()) + " us");
     const BinaryResult result = RunTorvikBinary(run);
     ASSERT_FALSE(result.timed_out) << "the run hangs after the signal";
-    const std::string list = dir.Read(kList);
-    ASSERT_TRUE(list == *old_list_ || list == *new_list_)
-        << "a mixed list of " << list.size() << " bytes";
+    const std::string file = dir.Read(job.written);
+    ASSERT_TRUE(file == job.old_file || file == clean.new_file)
+        << "a mixed " << job.written << " of " << file.size() << " bytes";
     EXPECT_TRUE(result.exit_status == 0 || result.exit_status == 128 + signal_number)
         << result.exit_status;
     if (result.exit_status == 0) {
-      EXPECT_EQ(list, *new_list_);
+      EXPECT_EQ(file, clean.new_file);
     }
-    (list == *old_list_ ? old_lists : new_lists) += 1;
+    (file == job.old_file ? old_files : new_files) += 1;
 
-    const std::vector<std::string> leftovers = Leftovers(dir);
+    const std::vector<std::string> leftovers = Leftovers(job, dir);
     if (!killed) {
       EXPECT_TRUE(leftovers.empty()) << leftovers.front();
       continue;
     }
-    for (const std::string& name : leftovers) EXPECT_TRUE(IsHiddenTemporary(name)) << name;
+    for (const std::string& name : leftovers) EXPECT_TRUE(IsHiddenTemporary(job, name)) << name;
     temporaries += static_cast<int>(leftovers.size());
-    // The next run brings the list up to date and removes what the killed run left.
-    const BinaryResult next = RunTorvikBinary(UpdateRun(dir));
+    // The next run writes the file anew and removes what the killed run left.
+    const BinaryResult next = RunTorvikBinary(RunOf(job, dir));
     EXPECT_EQ(next.exit_status, 0) << next.standard_output;
-    EXPECT_EQ(dir.Read(kList), *new_list_);
-    EXPECT_TRUE(Leftovers(dir).empty());
+    EXPECT_EQ(dir.Read(job.written), clean.new_file);
+    EXPECT_TRUE(Leftovers(job, dir).empty());
   }
-  EXPECT_GT(old_lists, 0);
-  EXPECT_GT(new_lists, 0);
-  RecordProperty("old_lists", old_lists);
-  RecordProperty("new_lists", new_lists);
+  EXPECT_GT(old_files, 0);
+  EXPECT_GT(new_files, 0);
+  RecordProperty("old_files", old_files);
+  RecordProperty("new_files", new_files);
   RecordProperty("temporary_files_left", temporaries);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWrite,
-                         ::testing::Values(SIGTERM, SIGQUIT, SIGUSR1, SIGALRM, SIGKILL),
+                         ::testing::Combine(::testing::Values(ListJob(), PilotJob()),
+                                            ::testing::Values(SIGTERM, SIGQUIT, SIGUSR1, SIGALRM,
+                                                              SIGKILL)),
                          [](const auto& info) {
-                           return std::string("SIG") + sigabbrev_np(info.param);
+                           return std::string(std::get<0>(info.param).name) + "_SIG" +
+                                  sigabbrev_np(std::get<1>(info.param));
                          });
 
-// A file size limit makes the list write fail with "Disk full" unless the new list fits.
-TEST_F(InterruptedWrite, DiskFullKeepsTheOldListAndLeavesNothingBehind) {
-  const std::size_t new_size = new_list_->size();
+// A file size limit makes the write fail with "Disk full" unless the new file fits.
+class FileSizeLimit : public ::testing::TestWithParam<Job> {};
+
+TEST_P(FileSizeLimit, KeepsTheOldFileAndLeavesNothingBehind) {
+  const Job& job = GetParam();
+  const CleanRun clean = RunWithoutSignal(job);
+  ASSERT_FALSE(HasFailure());
+  const std::size_t new_size = clean.new_file.size();
   const std::size_t limits[] = {0, 4096, 40000, new_size - 1, new_size};
   for (const std::size_t limit : limits) {
     SCOPED_TRACE("limit " + std::to_string(limit));
     TempDir dir;
-    dir.Write(kLog, NewerLog());
-    dir.Write(kList, *old_list_);
-    BinaryRun run = UpdateRun(dir);
+    LayOut(job, dir);
+    BinaryRun run = RunOf(job, dir);
     run.file_size_limit = limit;
     const BinaryResult result = RunTorvikBinary(run);
     ASSERT_FALSE(result.timed_out);
-    EXPECT_TRUE(Leftovers(dir).empty());
+    EXPECT_TRUE(Leftovers(job, dir).empty());
     if (limit >= new_size) {
       EXPECT_EQ(result.exit_status, 0);
-      EXPECT_EQ(dir.Read(kList), *new_list_);
+      EXPECT_EQ(dir.Read(job.written), clean.new_file);
       continue;
     }
     EXPECT_EQ(result.exit_status, 255);
-    EXPECT_EQ(dir.Read(kList), *old_list_);
+    EXPECT_EQ(dir.Read(job.written), job.old_file);
     const std::string& out = result.standard_output;
     const std::size_t report = out.rfind("\nDisk full in module TORVIK   at ");
     ASSERT_NE(report, std::string::npos)
         << out.substr(out.size() - std::min<std::size_t>(out.size(), 300));
-    EXPECT_EQ(out.substr(out.size() - 12), " TORVIK.LST\n");
+    EXPECT_TRUE(out.ends_with(" " + job.written + "\n")) << out.substr(report);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothFiles, FileSizeLimit, ::testing::Values(ListJob(), PilotJob()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torvik::testing

@@ -56,6 +56,8 @@ struct SafetyCase {
   std::vector<std::string> shown;  // the data as the terminal must show it, control bytes as "?"
 };
 
+void PrintTo(const SafetyCase& c, std::ostream* out) { *out << c.name; }
+
 std::vector<SafetyCase> Cases() {
   const std::string old_row = RowOf(kReportSequence, kTitleSequence, 1, 2, 1, 3000);
   const std::string new_row =

@@ -182,7 +182,10 @@ TEST_F(PersonalDataTest, LineOfBlanksIsNotPassedOver) {
   EXPECT_EQ(dir_.Read("PILOT.TXT").substr(0, 20), "|   |2345          |");
 }
 
-TEST_F(PersonalDataTest, FailuresKeepTheRowsWrittenBefore) {
+// PILOT.TXT is replaced whole: a run that fails after a first good row shows that row, as the
+// mode prints each row when it is made, and leaves PILOT.TXT as it was before the run (absent when
+// there was none), with no temporary file beside it.
+TEST_F(PersonalDataTest, FailuresLeaveTheOldPilotFile) {
   DatFile too_large;
   too_large.F = "40000";
   DatFile zero_divisor;
@@ -203,25 +206,56 @@ TEST_F(PersonalDataTest, FailuresKeepTheRowsWrittenBefore) {
       {"a field too large for 16 bits", too_large.Bytes(), "", kOverflow},
       {"a bounty dividing by zero", zero_divisor.Bytes(), "W F /", kDivisionByZero},
   };
+  // A PILOT.TXT of an earlier run, longer than what this run writes before it fails.
+  const std::string old_file = kExampleRow + "\r\n" + kExampleRow + "\r\n" + kExampleRow + "\r\n";
   dir_.Write("A.DAT", DatFile().Bytes());
-  for (const FailureCase& c : cases) {
-    SCOPED_TRACE(c.label);
-    SetBountyFormula(c.formula.empty() ? kDefaultFormula : std::string_view(c.formula));
-    const std::string first_row = FormatPersonalRow("ABC", "DEF", "GHI", 3, 4, 2, 7, 8, -1,
-                                                    12345, c.formula.empty() ? 1162 : 1);
-    std::filesystem::remove(dir_.path() / "B.DAT");
-    if (!c.bytes.empty()) dir_.Write("B.DAT", c.bytes);
-    CapturedConsole console;
-    try {
-      WritePersonalData("A.DAT B.DAT C.DAT");
-      FAIL() << "no failure";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.number(), c.number);
+  for (const bool existing : {true, false}) {
+    for (const FailureCase& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (existing ? ", PILOT.TXT there" : ", no PILOT.TXT"));
+      SetBountyFormula(c.formula.empty() ? kDefaultFormula : std::string_view(c.formula));
+      const std::string first_row = FormatPersonalRow("ABC", "DEF", "GHI", 3, 4, 2, 7, 8, -1,
+                                                      12345, c.formula.empty() ? 1162 : 1);
+      std::filesystem::remove(dir_.path() / "B.DAT");
+      if (!c.bytes.empty()) dir_.Write("B.DAT", c.bytes);
+      std::filesystem::remove(dir_.path() / "PILOT.TXT");
+      if (existing) dir_.Write("PILOT.TXT", old_file);
+      const std::vector<std::string> before = dir_.List();
+      CapturedConsole console;
+      try {
+        WritePersonalData("A.DAT B.DAT C.DAT");
+        FAIL() << "no failure";
+      } catch (const RunFailure& failure) {
+        EXPECT_EQ(failure.number(), c.number);
+      }
+      CloseAll();
+      EXPECT_EQ(dir_.Exists("PILOT.TXT"), existing);
+      EXPECT_EQ(dir_.Read("PILOT.TXT"), existing ? old_file : "");
+      EXPECT_EQ(dir_.List(), before);
+      EXPECT_EQ(console.Transcript(), first_row + "\n");
     }
-    CloseAll();
-    EXPECT_EQ(dir_.Read("PILOT.TXT"), first_row + "\r\n");
-    EXPECT_EQ(console.Transcript(), first_row + "\n");
   }
+}
+
+// A formula error stops the mode at the first data file, with PILOT.TXT still the old one.
+TEST_F(PersonalDataTest, FormulaErrorLeavesTheOldPilotFile) {
+  dir_.Write("A.DAT", DatFile().Bytes());
+  dir_.Write("PILOT.TXT", "OLD\r\n");
+  SetBountyFormula("F W");
+  CapturedConsole console;
+  EXPECT_THROW(WritePersonalData("A.DAT"), RunEnd);
+  CloseAll();
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"A.DAT", "PILOT.TXT"}));
+  EXPECT_EQ(dir_.Read("PILOT.TXT"), "OLD\r\n");
+}
+
+// A good run replaces PILOT.TXT whole, however long the old one was.
+TEST_F(PersonalDataTest, GoodRunReplacesALongerPilotFile) {
+  dir_.Write("A.DAT", DatFile().Bytes());
+  dir_.Write("PILOT.TXT", std::string(5000, 'x'));
+  CapturedConsole console;
+  WritePersonalData("A.DAT");
+  EXPECT_EQ(dir_.Read("PILOT.TXT"), kExampleRow + "\r\n");
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"A.DAT", "PILOT.TXT"}));
 }
 
 TEST_F(PersonalDataTest, SwitchWordIsOpenedAsADataFile) {
@@ -232,10 +266,10 @@ TEST_F(PersonalDataTest, SwitchWordIsOpenedAsADataFile) {
     FAIL() << "no failure";
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.number(), kFileNotFound);
+    EXPECT_EQ(failure.file(), "/A");
   }
   CloseAll();
-  EXPECT_TRUE(dir_.Exists("PILOT.TXT"));
-  EXPECT_EQ(dir_.Read("PILOT.TXT"), "");
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"ZEBO.DAT"}));
 }
 
 }  // namespace

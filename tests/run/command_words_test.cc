@@ -9,12 +9,15 @@ namespace torvik {
 namespace {
 
 struct SplitCase {
+  const char* name;
   std::string command_text;
   bool automatic;
   std::string log_pattern;
   std::string log_directory;
   std::string list_file_name;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
 
 class SplitCommandWordsTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -30,28 +33,32 @@ TEST_P(SplitCommandWordsTest, GivesTheRunSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Words, SplitCommandWordsTest,
     ::testing::Values(
-        SplitCase{"A:\\LOG\\9308*.LOG A:\\QV\\RANK.LST", false, "A:\\LOG\\9308*.LOG", "A:\\LOG\\",
+        SplitCase{"PatternAndList", "A:\\LOG\\9308*.LOG A:\\QV\\RANK.LST", false,
+                  "A:\\LOG\\9308*.LOG", "A:\\LOG\\", "A:\\QV\\RANK.LST"},
+        SplitCase{"AutomaticAndList", "/A A:\\QV\\RANK.LST", true, "9*.LOG", "",
                   "A:\\QV\\RANK.LST"},
-        SplitCase{"/A A:\\QV\\RANK.LST", true, "9*.LOG", "", "A:\\QV\\RANK.LST"},
-        SplitCase{"-A", true, "9*.LOG", "", ""},
+        SplitCase{"DashA", "-A", true, "9*.LOG", "", ""},
         // The word is upper-cased again before the comparison.
-        SplitCase{"/a", true, "9*.LOG", "", ""},
-        SplitCase{"A:*.LOG", false, "A:*.LOG", "A:", ""},
-        SplitCase{"*.LOG", false, "*.LOG", " ", ""},
+        SplitCase{"LowerCaseA", "/a", true, "9*.LOG", "", ""},
+        SplitCase{"DriveOnly", "A:*.LOG", false, "A:*.LOG", "A:", ""},
+        SplitCase{"NoDirectory", "*.LOG", false, "*.LOG", " ", ""},
         // "/A" after the pattern word switches the pattern, the directory stays.
-        SplitCase{"A:\\LOG\\*.LOG /A", true, "9*.LOG", "A:\\LOG\\", ""},
+        SplitCase{"AutomaticAfterThePattern", "A:\\LOG\\*.LOG /A", true, "9*.LOG",
+                  "A:\\LOG\\", ""},
         // Two blanks between the pattern word and the list file name do no harm.
-        SplitCase{"P  R", false, "P", " ", "R"},
+        SplitCase{"TwoBlanks", "P  R", false, "P", " ", "R"},
         // A Linux path: "/" separates directories like "\".
-        SplitCase{"/home/me/logs/9308*.LOG", false, "/home/me/logs/9308*.LOG", "/home/me/logs/",
-                  ""},
-        SplitCase{"C:\\QV/LOG\\X/9*.LOG L", false, "C:\\QV/LOG\\X/9*.LOG", "C:\\QV/LOG\\X/", "L"},
+        SplitCase{"LinuxPath", "/home/me/logs/9308*.LOG", false, "/home/me/logs/9308*.LOG",
+                  "/home/me/logs/", ""},
+        SplitCase{"MixedSeparators", "C:\\QV/LOG\\X/9*.LOG L", false, "C:\\QV/LOG\\X/9*.LOG",
+                  "C:\\QV/LOG\\X/", "L"},
         // 表 is 0x95 0x5C: its second byte is no "\".
-        SplitCase{"\x95\x5C*.LOG", false, "\x95\x5C*.LOG", " ", ""},
-        SplitCase{"A:\\\x95\x5C\\\x95\x5C*.LOG", false, "A:\\\x95\x5C\\\x95\x5C*.LOG",
-                  "A:\\\x95\x5C\\", ""},
+        SplitCase{"KanjiWithBackslashByte", "\x95\x5C*.LOG", false, "\x95\x5C*.LOG", " ", ""},
+        SplitCase{"KanjiDirectory", "A:\\\x95\x5C\\\x95\x5C*.LOG", false,
+                  "A:\\\x95\x5C\\\x95\x5C*.LOG", "A:\\\x95\x5C\\", ""},
         // A tab is part of a word.
-        SplitCase{"A\tB C", false, "A\tB", " ", "C"}));
+        SplitCase{"TabInAWord", "A\tB C", false, "A\tB", " ", "C"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SplitCommandWordsTest, OneWordTooManyEndsTheRunWithTheMessage) {
   for (const char* command : {"P R X", "/A R X", "P R  /A"}) {

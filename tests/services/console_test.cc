@@ -142,10 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TabCase {
+  const char* name;
   int printed;  // columns printed before
   int tab;
   std::string shown;  // what follows the printed columns, before the "X" printed after the tab
 };
+
+void PrintTo(const TabCase& tab_case, std::ostream* out) { *out << tab_case.name; }
 
 class TabToTest : public ::testing::TestWithParam<TabCase> {};
 
@@ -159,16 +162,17 @@ TEST_P(TabToTest, PrintsBlanksUpToTheColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Console, TabToTest,
-    ::testing::Values(TabCase{19, 52, std::string(32, ' ')},          // the banner
-                      TabCase{59, 52, "\n" + std::string(51, ' ')},  // already past the column
-                      TabCase{51, 52, ""},                           // already there
-                      TabCase{0, 1, ""},
-                      TabCase{0, 80, std::string(79, ' ')},
-                      TabCase{19, 132, std::string(32, ' ')},  // beyond the width: modulo 80
-                      TabCase{80, 10, "\n" + std::string(9, ' ')},  // past column 80
-                      TabCase{80, 80, "\n" + std::string(79, ' ')},
-                      TabCase{0, 160, ""},  // 160 modulo 80 is 0: column 1
-                      TabCase{5, 0, "\n"}));
+    ::testing::Values(TabCase{"TheBanner", 19, 52, std::string(32, ' ')},
+                      TabCase{"AlreadyPastTheColumn", 59, 52, "\n" + std::string(51, ' ')},
+                      TabCase{"AlreadyThere", 51, 52, ""},
+                      TabCase{"Column1", 0, 1, ""},
+                      TabCase{"Column80", 0, 80, std::string(79, ' ')},
+                      TabCase{"BeyondTheWidthModulo80", 19, 132, std::string(32, ' ')},
+                      TabCase{"PastColumn80", 80, 10, "\n" + std::string(9, ' ')},
+                      TabCase{"PastColumn80To80", 80, 80, "\n" + std::string(79, ' ')},
+                      TabCase{"Column160IsColumn1", 0, 160, ""},
+                      TabCase{"Column0", 5, 0, "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CursorTest, PastColumn80) {
   CapturedConsole console;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "failure/failure.h"
@@ -158,16 +159,20 @@ TEST_F(LetterCaseTest, OpeningFindsTheFileInAnotherCase) {
 }
 
 TEST_F(LetterCaseTest, CreatingReusesAnExistingNameElseWritesTheNameAsGiven) {
-  dir_.Write("pilot.txt", "old");
-  OpenOutput("PILOT.TXT", kListChannel);
-  WriteText(kListChannel, "new", true);
-  CloseFile(kListChannel);
-  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"pilot.txt"}));
-  EXPECT_EQ(dir_.Read("pilot.txt"), "new\r\n");
+  for (const auto& open : {&OpenOutput, &OpenReplacement}) {
+    SCOPED_TRACE(open == &OpenOutput ? "OpenOutput" : "OpenReplacement");
+    std::filesystem::remove(dir_.path() / "OTHER.TXT");
+    dir_.Write("pilot.txt", "old");
+    open("PILOT.TXT", kListChannel);
+    WriteText(kListChannel, "new", true);
+    CloseFile(kListChannel);
+    EXPECT_EQ(dir_.List(), (std::vector<std::string>{"pilot.txt"}));
+    EXPECT_EQ(dir_.Read("pilot.txt"), "new\r\n");
 
-  OpenOutput("OTHER.TXT", kListChannel);
-  CloseFile(kListChannel);
-  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"OTHER.TXT", "pilot.txt"}));
+    open("OTHER.TXT", kListChannel);
+    CloseFile(kListChannel);
+    EXPECT_EQ(dir_.List(), (std::vector<std::string>{"OTHER.TXT", "pilot.txt"}));
+  }
 }
 
 TEST_F(LetterCaseTest, ADirectoryFoundWhereAFileIsExpectedFailsAtTheOpen) {

@@ -610,23 +610,27 @@ TEST_F(FilesTest, OutputToAnEntryThatIsNotARegularFileIsRefused) {
   ASSERT_LT(socket_path.size(), sizeof address.sun_path);
   std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  for (const char* name : {"FIFO.TXT", "DEVICE.TXT", "SOCKET.TXT"}) {
-    SCOPED_TRACE(name);
-    const auto failure = FailureOf([&] { OpenOutput(dir_.File(name), kListChannel); });
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number(), kPathFileAccessError);
-    EXPECT_EQ(failure->operation(), "OpenOutput");
+  fs::create_symlink("REAL.TXT", dir_.path() / "LINK.TXT");
+  // Both ways of opening for writing: in place, and as a replacement (the list, PILOT.TXT).
+  for (const auto& open : {&OpenOutput, &OpenReplacement}) {
+    SCOPED_TRACE(open == &OpenOutput ? "OpenOutput" : "OpenReplacement");
+    for (const char* name : {"FIFO.TXT", "DEVICE.TXT", "SOCKET.TXT"}) {
+      SCOPED_TRACE(name);
+      const auto failure = FailureOf([&] { open(dir_.File(name), kListChannel); });
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->number(), kPathFileAccessError);
+      EXPECT_EQ(failure->operation(), "OpenOutput");
+    }
+    EXPECT_TRUE(fs::is_fifo(dir_.path() / "FIFO.TXT"));
+
+    dir_.Write("REAL.TXT", "old");
+    open(dir_.File("LINK.TXT"), kListChannel);
+    WriteText(kListChannel, "new", false);
+    CloseFile(kListChannel);
+    EXPECT_EQ(dir_.Read("REAL.TXT"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir_.path() / "LINK.TXT"));
   }
   ::close(sock);
-  EXPECT_TRUE(fs::is_fifo(dir_.path() / "FIFO.TXT"));
-
-  dir_.Write("REAL.TXT", "old");
-  fs::create_symlink("REAL.TXT", dir_.path() / "LINK.TXT");
-  OpenOutput(dir_.File("LINK.TXT"), kListChannel);
-  WriteText(kListChannel, "new", false);
-  CloseFile(kListChannel);
-  EXPECT_EQ(dir_.Read("REAL.TXT"), "new");
-  EXPECT_TRUE(fs::is_symlink(dir_.path() / "LINK.TXT"));
 }
 
 TEST_F(FilesTest, WriteTextAppendsBytesAndLineEnds) {
