@@ -36,7 +36,7 @@ std::string ExportOf(ExportFormat format, const ExportedList& list) {
 
 namespace {
 
-// The formula, then the list and its heading, in the format; every failure and stop ends the run
+// The formula, then the list, in the format; every failure and stop ends the run
 // here, with its lines on standard error.
 std::string ExportedText(ExportFormat format, const std::string& name) {
   bool reading_list = false;
@@ -45,10 +45,10 @@ std::string ExportedText(ExportFormat format, const std::string& name) {
     TakeConsoleLines();  // the formula's announcement
     RankingTable table;
     reading_list = true;
-    // An update run of the list finishes first, and the rows and the heading come from one list.
+    // An update run of the list finishes first.
     const DirectoryLock lock = LockDirectoryOf(name);
-    ReadRankingList(name, table);
-    return ExportOf(format, ExportedListOf(ReadListHeading(name), table));
+    const ListHeading heading = ReadRankingList(name, table);
+    return ExportOf(format, ExportedListOf(heading, table));
   } catch (const RunFailure& failure) {
     CloseAll();
     if (reading_list) StopOnUnreadableList(failure, name);

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "ranking/ranking_list.h"
 #include "ranking/ranking_table.h"
 
 namespace torvik {
@@ -31,20 +31,8 @@ struct ExportedList {
   std::vector<ExportedPilot> pilots;
 };
 
-// The list's title line and date text as the file holds them (Shift-JIS).
-struct ListHeading {
-  std::string title;
-  std::string date;
-};
-
-// Reads the heading of the list file on channel 2: the title is the first line that is not blank
-// before the date line (the line beginning "Ver."), the date the rest of the date line; both
-// without trailing blanks. An empty file gives "" for both. The failures are those of OpenInput and
-// ReadLine (a file without a date line ends with 62); the channel is closed in every case.
-ListHeading ReadListHeading(const std::string& name);
-
-// The entries of the table in their order, ranked 1, 2, ... as the list writer ranks them: an
-// entry without a pilot is left out and takes no rank.
+// The list's heading (as ReadRankingList gives it) and the entries of its table in their order,
+// ranked as the list writer ranks them: an entry without a pilot is left out and takes no rank.
 ExportedList ExportedListOf(const ListHeading& heading, const RankingTable& table);
 
 }  // namespace torvik

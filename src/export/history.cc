@@ -1,7 +1,6 @@
 // The pilot history of a scan.
 #include "export/history.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -9,6 +8,7 @@
 
 #include "logs/log_selection.h"
 #include "ranking/ordering.h"
+#include "ranking/rank_counter.h"
 #include "text/sjis.h"
 
 namespace torvik {
@@ -124,15 +124,10 @@ int32_t PilotHistory::NamesIndex(const PilotRecord& record) {
 }
 
 std::vector<uint16_t> PilotHistory::Ranks(const RankingTable& table) {
-  std::vector<int> living;
-  for (int k = 1; k <= table.Count(); ++k) {
-    if (!IsDeadEntry(table.Entry(k))) living.push_back(k);
-  }
-  std::stable_sort(living.begin(), living.end(),
-                   [&table](int i, int j) { return RanksBefore(table.Entry(i), table.Entry(j)); });
   std::vector<uint16_t> ranks(static_cast<std::size_t>(table.Count()), 0);
-  for (std::size_t place = 0; place < living.size(); ++place) {
-    ranks[static_cast<std::size_t>(living[place] - 1)] = static_cast<uint16_t>(place + 1);
+  RankCounter counter;
+  for (int k : RankingOrder(table)) {
+    ranks[static_cast<std::size_t>(k - 1)] = static_cast<uint16_t>(counter.Next(table.Entry(k)));
   }
   return ranks;
 }

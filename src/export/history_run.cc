@@ -26,7 +26,7 @@ constexpr std::size_t kOutputPiece = 64 * 1024;
 // The list as the update run reads it: a missing list is an empty table with list date 0.
 int32_t ReadListOrNone(const std::string& name, RankingTable& table) {
   try {
-    return ReadRankingList(name, table);
+    return ReadRankingList(name, table).list_date;
   } catch (const RunFailure& failure) {
     CloseFile(kListChannel);
     if (!IsMissingList(failure)) throw;

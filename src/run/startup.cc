@@ -18,6 +18,7 @@
 #include "failure/failure.h"
 #include "services/files.h"
 #include "services/process.h"
+#include "services/version.h"
 #include "text/sjis.h"
 
 namespace torvik {

@@ -43,7 +43,7 @@ void RunUpdate(const RunSettings& settings) {
   int32_t list_date = 0;
   // The only trap for run-time failures: the reading of the list.
   try {
-    list_date = ReadRankingList(settings.list_file_name, table);
+    list_date = ReadRankingList(settings.list_file_name, table).list_date;
   } catch (const RunFailure& failure) {
     CloseFile(kListChannel);
     if (!IsMissingList(failure)) StopOnUnreadableList(failure, settings.list_file_name);

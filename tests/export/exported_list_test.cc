@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "failure/failure.h"
 #include "ranking/ranking_list.h"
 #include "support/read_all.h"
 #include "support/temp_dir.h"
@@ -18,8 +17,8 @@ using ::torvik::testing::TempDir;
 
 ExportedList Exported(const std::string& file) {
   RankingTable table;
-  ReadRankingList(file, table);
-  return ExportedListOf(ReadListHeading(file), table);
+  const ListHeading heading = ReadRankingList(file, table);
+  return ExportedListOf(heading, table);
 }
 
 TEST(ExportedListTest, TakesTitleDateAndEntriesOfTheExampleList) {
@@ -63,19 +62,13 @@ TEST(ExportedListTest, EntryWithoutPilotTakesNoRank) {
   EXPECT_EQ(list.pilots[0].G, -9);
 }
 
-TEST(ExportedListTest, HeadingOfAnEmptyFileIsEmptyAndAMissingDateLineFails) {
+TEST(ExportedListTest, AnEmptyListHasNoHeadingAndNoPilots) {
   const TempDir dir;
   dir.Write("EMPTY.LST", "");
-  const ListHeading empty = ReadListHeading(dir.File("EMPTY.LST"));
-  EXPECT_EQ(empty.title, "");
-  EXPECT_EQ(empty.date, "");
-  dir.Write("NODATE.LST", "title only\r\n");
-  try {
-    ReadListHeading(dir.File("NODATE.LST"));
-    FAIL() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number(), kInputPastEndOfFile);
-  }
+  const ExportedList list = Exported(dir.File("EMPTY.LST"));
+  EXPECT_EQ(list.title, "");
+  EXPECT_EQ(list.date, "");
+  EXPECT_TRUE(list.pilots.empty());
 }
 
 }  // namespace
