@@ -1,10 +1,7 @@
 // The export run.
 #include "export/export_run.h"
 
-#include "export/csv_export.h"
-#include "export/html_export.h"
-#include "export/json_export.h"
-#include "export/markdown_export.h"
+#include "export/exported_list.h"
 #include "export/output_stops.h"
 #include "failure/failure.h"
 #include "formula/formula_source.h"
@@ -15,24 +12,6 @@
 #include "services/process.h"
 
 namespace torvik {
-
-std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
-  if (name == "csv") return ExportFormat::kCsv;
-  if (name == "json") return ExportFormat::kJson;
-  if (name == "markdown") return ExportFormat::kMarkdown;
-  if (name == "html") return ExportFormat::kHtml;
-  return std::nullopt;
-}
-
-std::string ExportOf(ExportFormat format, const ExportedList& list) {
-  switch (format) {
-    case ExportFormat::kCsv: return ListAsCsv(list);
-    case ExportFormat::kJson: return ListAsJson(list);
-    case ExportFormat::kMarkdown: return ListAsMarkdown(list);
-    case ExportFormat::kHtml: return ListAsHtml(list);
-  }
-  return "";
-}
 
 namespace {
 

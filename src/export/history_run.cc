@@ -3,9 +3,7 @@
 
 #include <vector>
 
-#include "export/history_csv.h"
-#include "export/history_html.h"
-#include "export/history_json.h"
+#include "export/history.h"
 #include "export/output_stops.h"
 #include "failure/failure.h"
 #include "formula/formula_source.h"
@@ -92,24 +90,6 @@ class StandardOutputSink {
 };
 
 }  // namespace
-
-std::optional<HistoryFormat> HistoryFormatNamed(std::string_view name) {
-  if (name == "csv") return HistoryFormat::kCsv;
-  if (name == "json") return HistoryFormat::kJson;
-  if (name == "html") return HistoryFormat::kHtml;
-  return std::nullopt;
-}
-
-void WriteHistory(HistoryFormat format, const PilotHistory& history, const TextSink& sink) {
-  switch (format) {
-    case HistoryFormat::kCsv:
-      return WriteHistoryCsv(history, sink);
-    case HistoryFormat::kJson:
-      return WriteHistoryJson(history, sink);
-    case HistoryFormat::kHtml:
-      return WriteHistoryHtml(history, sink);
-  }
-}
 
 void RunHistory(HistoryFormat format, const HistorySources& sources) {
   KeepConsoleInMemory();

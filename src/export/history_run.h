@@ -3,21 +3,11 @@
 #ifndef TORVIK_EXPORT_HISTORY_RUN_H_
 #define TORVIK_EXPORT_HISTORY_RUN_H_
 
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "export/history.h"
+#include "export/formats.h"
 
 namespace torvik {
-
-enum class HistoryFormat { kCsv, kJson, kHtml };
-
-// The format of the name "csv", "json" or "html" (lower case, as the options give it); none for another.
-std::optional<HistoryFormat> HistoryFormatNamed(std::string_view name);
-
-// The history in the format, piece by piece to the sink.
-void WriteHistory(HistoryFormat format, const PilotHistory& history, const TextSink& sink);
 
 // What the history reads: as the update run's settings.
 struct HistorySources {

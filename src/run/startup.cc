@@ -2,7 +2,6 @@
 #include "run/startup.h"
 
 #include <new>
-#include <optional>
 #include <string>
 
 #include "export/export_run.h"
@@ -65,19 +64,17 @@ RunSettings SettingsOf(const std::string& command_text) {
 
 // The export of the list named by the words (at most one; "TORVIK.LST" when none), in place of
 // every other mode: no banner, no screen clearing, nothing but the export on standard output.
-[[noreturn]] void Export(const Options& options) {
+[[noreturn]] void Export(ExportFormat format, const Options& options) {
   const std::string command_text = TrimRight(TrimLeft(JoinCommandLine(options.words)));
   std::string name = command_text;
   if (ByteFind(name, " ") > 0) RefuseUsage("--export takes one list file name at most");
   if (name.empty()) name = "TORVIK.LST";
-  const std::optional<ExportFormat> format = ExportFormatNamed(options.export_format);
-  if (!format) RefuseUsage("--export=" + options.export_format + ": not a format of the export");
-  RunExport(*format, name);
+  RunExport(format, name);
 }
 
 // The history run on the command text's pattern (or /A) and list file name, before anything is
 // shown on the console. A command text without a pattern is a usage error.
-[[noreturn]] void RunHistoryOf(const std::string& format, const std::string& command_text) {
+[[noreturn]] void RunHistoryOf(HistoryFormat format, const std::string& command_text) {
   if (command_text.empty()) RefuseUsage("--history needs a log pattern or /A");
   // Too many words: their message on standard error, which carries no history.
   KeepConsoleInMemory();
@@ -88,8 +85,8 @@ RunSettings SettingsOf(const std::string& command_text) {
     for (const std::string& line : TakeConsoleLines()) NoteOnStandardError(line);
     throw;
   }
-  RunHistory(*HistoryFormatNamed(format), {settings.automatic, settings.log_pattern,
-                                           settings.log_directory, settings.list_file_name});
+  RunHistory(format, {settings.automatic, settings.log_pattern, settings.log_directory,
+                       settings.list_file_name});
 }
 
 // Everything from the options to the end of the chosen mode; always ends by an exception.
@@ -100,13 +97,13 @@ RunSettings SettingsOf(const std::string& command_text) {
     PrintText(kVersionString, kLineEnd);
     EndRun(kJobDone);
   }
-  if (!options.export_format.empty()) Export(options);
+  if (options.export_format) Export(*options.export_format, options);
 
   const std::string command_text = TrimRight(TrimLeft(JoinCommandLine(options.words)));
   if (options.dry_run && ByteFind(command_text, ".DAT") > 0) {
     RefuseUsage("--dry-run is for an update run, not for AK data files (PILOT.TXT)");
   }
-  if (!options.history_format.empty()) RunHistoryOf(options.history_format, command_text);
+  if (options.history_format) RunHistoryOf(*options.history_format, command_text);
   ShowBanner();
   if (command_text.empty() || options.help) ShowUsage();
 
