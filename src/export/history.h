@@ -17,12 +17,6 @@
 
 namespace torvik {
 
-// The labels of the selected logs, in their order: "1993-08-15" for a log whose name's number
-// (the date the selection reads in it) is a date YYMMDD of the years 1900-1999 (1 to 991231, the
-// month 1-12 and a day the month has), else the name itself (Shift-JIS bytes). Two logs whose
-// names read as the same date are both labelled by their names, so every label is its log's own.
-std::vector<std::string> LogLabels(const std::vector<std::string>& names);
-
 // Where the text of a history's output goes, piece by piece (it may be far larger than the
 // history itself).
 using TextSink = std::function<void(std::string_view)>;

@@ -4,11 +4,11 @@
 #include <new>
 #include <string>
 
-#include "export/export_run.h"
-#include "export/history_run.h"
 #include "formula/formula_source.h"
 #include "personal/personal_data.h"
 #include "run/command_words.h"
+#include "run/export_run.h"
+#include "run/history_run.h"
 #include "run/options.h"
 #include "run/run_settings.h"
 #include "run/update_run.h"
@@ -85,8 +85,7 @@ RunSettings SettingsOf(const std::string& command_text) {
     for (const std::string& line : TakeConsoleLines()) NoteOnStandardError(line);
     throw;
   }
-  RunHistory(format, {settings.automatic, settings.log_pattern, settings.log_directory,
-                       settings.list_file_name});
+  RunHistory(format, settings);
 }
 
 // Everything from the options to the end of the chosen mode; always ends by an exception.

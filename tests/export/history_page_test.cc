@@ -73,8 +73,8 @@ PilotHistory Season() {
       table.Replace(k, record);
     }
     char label[16];
-    std::snprintf(label, sizeof label, "93%02d%02d.LOG", 8 + log / 31, 1 + log % 31);
-    history.TakeSnapshot(table, LogLabels({label}).front());
+    std::snprintf(label, sizeof label, "1993-%02d-%02d", 8 + log / 31, 1 + log % 31);
+    history.TakeSnapshot(table, label);
   }
   return history;
 }

@@ -1,12 +1,12 @@
 // The export run.
-#include "export/export_run.h"
+#include "run/export_run.h"
 
 #include "export/exported_list.h"
-#include "export/output_stops.h"
 #include "failure/failure.h"
 #include "formula/formula_source.h"
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_table.h"
+#include "run/output_stops.h"
 #include "services/directory_lock.h"
 #include "services/files.h"
 #include "services/process.h"
@@ -15,8 +15,8 @@ namespace torvik {
 
 namespace {
 
-// The formula, then the list, in the format; every failure and stop ends the run
-// here, with its lines on standard error.
+// The formula, then the list, in the format; every failure and stop ends the run here, with its
+// lines on standard error.
 std::string ExportedText(ExportFormat format, const std::string& name) {
   bool reading_list = false;
   try {
@@ -30,7 +30,7 @@ std::string ExportedText(ExportFormat format, const std::string& name) {
     return ExportOf(format, ExportedListOf(heading, table));
   } catch (const RunFailure& failure) {
     CloseAll();
-    if (reading_list) StopOnUnreadableList(failure, name);
+    if (reading_list) StopWithListNote(failure, name);
     StopOnRunFailure(failure);
   } catch (const RunEnd&) {
     CloseAll();

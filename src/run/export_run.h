@@ -1,7 +1,7 @@
 // The export run: the ranking list read as the update run reads it and written to standard output
 // in UTF-8 as CSV, JSON, Markdown or a web page.
-#ifndef TORVIK_EXPORT_EXPORT_RUN_H_
-#define TORVIK_EXPORT_EXPORT_RUN_H_
+#ifndef TORVIK_RUN_EXPORT_RUN_H_
+#define TORVIK_RUN_EXPORT_RUN_H_
 
 #include <string>
 
@@ -23,4 +23,4 @@ namespace torvik {
 
 }  // namespace torvik
 
-#endif  // TORVIK_EXPORT_EXPORT_RUN_H_
+#endif  // TORVIK_RUN_EXPORT_RUN_H_
