@@ -1,51 +1,37 @@
 // The pilot history of a scan.
 #include "export/history.h"
 
-#include <cstring>
-#include <utility>
-
+#include "export/pilot_text.h"
 #include "ranking/ordering.h"
 #include "ranking/rank_counter.h"
 
 namespace torvik {
 
-void PilotHistory::TakeSnapshot(const RankingTable& table, std::string label) {
-  labels_.push_back(std::move(label));
+void PilotHistory::TakeSnapshot(const RankingTable& table, std::string_view label) {
+  labels_.push_back(NameAsUtf8(label));
   const int32_t log = LogCount();
   for (int k = 1; k <= table.Count(); ++k) {
     const PilotRecord& record = table.Entry(k);
     const auto at = static_cast<std::size_t>(k - 1);
     if (at == entries_.size()) {
-      entries_.push_back({log, std::string(FieldText(record.pilot)), {}});
-      last_.push_back(record);
+      entries_.push_back({log, names_.Number(FieldText(record.pilot)), record, {}});
       readers_.emplace_back();
-    } else if (record == last_[at]) {
+    } else if (record == entries_[at].last) {
       continue;
     } else {
-      last_[at] = record;
+      entries_[at].last = record;
     }
-    entries_[at].values.Append(
-        log, {NamesIndex(record), record.G, record.F, record.W, record.D, record.e, record.bounty});
+    ExportedPilot view = ExportedPilotOf(record, 0, names_);
+    view.pilot = entries_[at].pilot;
+    entries_[at].values.Append(log, view);
   }
   ranks_.push_back(Ranks(table));
 }
 
-HistoryPoint PilotHistory::Point(int i, int k) const {
+ExportedPilot PilotHistory::Point(int i, int k) const {
   const auto at = static_cast<std::size_t>(k - 1);
-  const EntryHistory& entry = entries_[at];
-  const EntryValues& values = readers_[at].At(entry.values, i);
-  const Names& names = names_[static_cast<std::size_t>(values.names)];
-  HistoryPoint point;
+  ExportedPilot point = readers_[at].At(entries_[at].values, i);
   point.rank = ranks_[static_cast<std::size_t>(i - 1)][at];
-  point.owner = std::string_view(names.data(), 14);
-  point.pilot = entry.pilot;
-  point.knight = std::string_view(names.data() + 30, 16);
-  point.F = values.F;
-  point.W = values.W;
-  point.D = values.D;
-  point.e = values.e;
-  point.G = values.G;
-  point.bounty = values.bounty;
   return point;
 }
 
@@ -65,17 +51,6 @@ std::vector<int> PilotHistory::StandingOrder(int i) const {
   ranked.resize(living);
   ranked.insert(ranked.end(), dead.begin(), dead.end());
   return ranked;
-}
-
-int32_t PilotHistory::NamesIndex(const PilotRecord& record) {
-  Names names;
-  std::memcpy(names.data(), record.owner.data(), 14);
-  std::memcpy(names.data() + 14, record.pilot.data(), 16);
-  std::memcpy(names.data() + 30, record.knight.data(), 16);
-  const auto [at, added] = names_index_.try_emplace(std::string(names.data(), names.size()),
-                                                    static_cast<int32_t>(names_.size()));
-  if (added) names_.push_back(names);
-  return at->second;
 }
 
 std::vector<uint16_t> PilotHistory::Ranks(const RankingTable& table) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ranking/ranking_list.h"
 #include "support/read_all.h"
@@ -21,6 +22,11 @@ ExportedList Exported(const std::string& file) {
   return ExportedListOf(heading, table);
 }
 
+// The owner, pilot and knight of a pilot of the list.
+std::vector<std::string> NamesOf(const ExportedList& list, const ExportedPilot& p) {
+  return {list.names[p.owner], list.names[p.pilot], list.names[p.knight]};
+}
+
 TEST(ExportedListTest, TakesTitleDateAndEntriesOfTheExampleList) {
   const TempDir dir;
   dir.Write("TORVIK.LST", Example("TORVIK.LST"));
@@ -30,19 +36,17 @@ TEST(ExportedListTest, TakesTitleDateAndEntriesOfTheExampleList) {
   ASSERT_EQ(list.pilots.size(), 5u);
   const ExportedPilot& first = list.pilots[0];
   EXPECT_EQ(first.rank, 1);
-  EXPECT_EQ(first.owner, "ヴォルムント");
-  EXPECT_EQ(first.pilot, "ケリィ");
-  EXPECT_EQ(first.knight, "ゼーボ");
+  EXPECT_EQ(NamesOf(list, first), (std::vector<std::string>{"ヴォルムント", "ケリィ", "ゼーボ"}));
   EXPECT_EQ((std::vector<int>{first.F, first.W, first.D, first.e}), (std::vector<int>{12, 9, 3, 2}));
   EXPECT_EQ(first.G, 15400);
   const ExportedPilot& fourth = list.pilots[3];
   EXPECT_EQ(fourth.rank, 4);
-  EXPECT_EQ(fourth.owner, "ＴＯＫＩＯ");
+  EXPECT_EQ(list.names[fourth.owner], "ＴＯＫＩＯ");
   EXPECT_EQ(fourth.e, -1);  // "--"
   EXPECT_EQ(list.pilots[4].rank, 5);
 }
 
-TEST(ExportedListTest, EntryWithoutPilotTakesNoRank) {
+TEST(ExportedListTest, EntryWithoutPilotTakesNoRankAndANegativeEBecomesMinusOne) {
   const TempDir dir;
   const std::string sep = std::string(kListSeparator) + "\r\n";
   dir.Write("L.LST",
@@ -55,8 +59,7 @@ TEST(ExportedListTest, EntryWithoutPilotTakesNoRank) {
   EXPECT_EQ(list.date, "1993-08-16");
   ASSERT_EQ(list.pilots.size(), 1u);
   EXPECT_EQ(list.pilots[0].rank, 1);
-  EXPECT_EQ(list.pilots[0].owner, "B");
-  EXPECT_EQ(list.pilots[0].pilot, "P?");
+  EXPECT_EQ(NamesOf(list, list.pilots[0]), (std::vector<std::string>{"B", "P?", "K"}));
   EXPECT_EQ(list.pilots[0].F, -3);
   EXPECT_EQ(list.pilots[0].e, -1);
   EXPECT_EQ(list.pilots[0].G, -9);

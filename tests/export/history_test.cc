@@ -91,22 +91,46 @@ TEST(PilotHistoryTest, EachEntryKeepsItsNumberAndItsValuesFromLogToLog) {
   EXPECT_EQ(RanksAfter(history, 3), (std::vector<int>{3, 1, 2}));
   EXPECT_EQ(RanksAfter(history, 4), (std::vector<int>{0, 1, 2}));
 
-  const HistoryPoint before = history.Point(1, 2);
-  EXPECT_EQ(TrimRight(before.owner), "OWN");
+  const std::vector<std::string>& names = history.Names();
+  const ExportedPilot before = history.Point(1, 2);
+  EXPECT_EQ(names[before.owner], "OWN");
   EXPECT_EQ(before.bounty, 50);
   EXPECT_EQ(before.G, 20);
-  const HistoryPoint after = history.Point(3, 2);
-  EXPECT_EQ(TrimRight(after.owner), "NEWOWN");
-  EXPECT_EQ(TrimRight(after.knight), "NEWKN");
-  EXPECT_EQ(TrimRight(after.pilot), "BEE");
+  const ExportedPilot after = history.Point(3, 2);
+  EXPECT_EQ(names[after.owner], "NEWOWN");
+  EXPECT_EQ(names[after.knight], "NEWKN");
+  EXPECT_EQ(names[after.pilot], "BEE");
   EXPECT_EQ(after.bounty, 200);
   EXPECT_EQ(after.G, 30);
   EXPECT_EQ(after.F, 20);
 
-  const HistoryPoint dead = history.Point(4, 1);
+  const ExportedPilot dead = history.Point(4, 1);
   EXPECT_EQ(dead.rank, 0);
-  EXPECT_EQ(TrimRight(dead.pilot), "ACE");  // still known by its name
+  EXPECT_EQ(names[dead.pilot], "ACE");  // still known by its name
   EXPECT_EQ(dead.bounty, 300);
+}
+
+// Owners that change hands every log: each distinct name is kept once, and every point refers to
+// the name its entry had then.
+TEST(PilotHistoryTest, KeepsEachDistinctNameOnce) {
+  RankingTable table =
+      TableOf({Record("ACE", 100, 10, false, "RED"), Record("BEE", 50, 20, false, "BLUE")});
+  PilotHistory history;
+  for (int log = 1; log <= 40; ++log) {
+    const bool swapped = log % 2 == 0;
+    table.Replace(
+        1, Record("ACE", static_cast<int16_t>(100 + log), 10, false, swapped ? "BLUE" : "RED"));
+    table.Replace(
+        2, Record("BEE", static_cast<int16_t>(50 + log), 20, false, swapped ? "RED" : "BLUE"));
+    history.TakeSnapshot(table, "L");
+  }
+  std::vector<std::string> names = history.Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ACE", "BEE", "BLUE", "KN", "RED"}));
+  for (int log = 1; log <= 40; ++log) {
+    const std::string expected = log % 2 == 0 ? "BLUE" : "RED";
+    EXPECT_EQ(history.Names()[history.Point(log, 1).owner], expected) << log;
+  }
 }
 
 // The table as it stood after a log, in the list's order: what the history says must be what the
@@ -153,17 +177,17 @@ TEST(PilotHistoryTest, ReplaysEveryEntryAsTheTableStoodAfterEachLog) {
     }
     for (int k = 1; k <= state.Count(); ++k) {
       const PilotRecord& record = state.Entry(k);
-      const HistoryPoint point = history.Point(log, k);
+      const ExportedPilot point = history.Point(log, k);
       SCOPED_TRACE("log " + std::to_string(log) + " entry " + std::to_string(k));
       EXPECT_EQ(point.rank, rank_of[static_cast<std::size_t>(k - 1)]);
-      EXPECT_EQ(point.owner, FieldText(record.owner));
-      EXPECT_EQ(point.knight, FieldText(record.knight));
+      EXPECT_EQ(history.Names()[point.owner], TrimRight(FieldText(record.owner)));
+      EXPECT_EQ(history.Names()[point.knight], TrimRight(FieldText(record.knight)));
       EXPECT_EQ(point.bounty, record.bounty);
       EXPECT_EQ(point.G, record.G);
       EXPECT_EQ(point.F, record.F);
       EXPECT_EQ(point.rank == 0, IsDeadEntry(record));
       if (!IsDeadEntry(record)) {
-        EXPECT_EQ(point.pilot, FieldText(record.pilot));
+        EXPECT_EQ(history.Names()[point.pilot], TrimRight(FieldText(record.pilot)));
       }
     }
   }
