@@ -78,7 +78,6 @@ void ValueStream::Append(int32_t log, const ExportedPilot& view) {
   if (flags & kPilot) PutDifference(Number(v.pilot), Number(b.pilot));
   last_log_ = log;
   last_ = view;
-  last_.rank = 0;
 }
 
 const ExportedPilot& ValueStream::Reader::At(const ValueStream& stream, int32_t i) {
