@@ -30,12 +30,12 @@ struct ListHeading {
   int32_t list_date = 0;  // the date line's digits read as a number (930815)
 };
 
-// Reads the list file into the (empty) table on channel 2 and gives its heading. An empty file
-// gives an empty table and an empty heading (list date 0). Trimmed: without trailing blanks
-// (TrimRight). Run-time failures are raised with line() set to the line of the
-// file at which they happened (for an end of file met while skipping, the number of lines + 1); the
-// channel is closed in every case. A row line of another length than 76 or 79 bytes ends the run
-// with the beep and "ランキング元データの異常です".
+// Reads the list file into the (empty) table on channel 2 and gives its heading ("trimmed": without
+// trailing blanks, TrimRight). An empty file gives an empty table and an empty heading, list date
+// 0. Run-time failures are raised with line() set to the line of the file at which they happened
+// (for an end of file met while skipping, the number of lines + 1); the channel is closed in every
+// case. A row line of another length than 76 or 79 bytes ends the run with the beep and
+// "ランキング元データの異常です".
 ListHeading ReadRankingList(const std::string& name, RankingTable& table);
 
 // Whether a failure of ReadRankingList says that the list does not exist yet (no file, or no
