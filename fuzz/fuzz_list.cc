@@ -3,11 +3,11 @@
 // Input: a mode byte, a transfer byte, then the file. Bit 0 of the mode puts a date line and two
 // separators in front, so that most inputs reach the rows; the mode bytes 0xFE and 0xFF repeat the
 // rest over a thousand times, so that the table can fill up. The transfer byte cuts every read of
-// the disk to that many bytes (0: not at all), so that lines cross the reader's buffer refills. Checked against a plain model of the list layout:
-// the reader returns (with the model's rows and date), stops with the beep and
-// "ランキング元データの異常です" at the model's bad row, or raises 6, 9, 14 or 62 at the line the
-// model names, with the rows before it in the table; the table never holds more than 1023 entries;
-// the file is closed in every case.
+// the disk to that many bytes (0: not at all), so that lines cross the reader's buffer refills.
+// Checked against a plain model of the list layout: the reader returns (with the model's rows,
+// date, title and date text), stops with the beep and "ランキング元データの異常です" at the model's
+// bad row, or raises 6, 9, 14 or 62 at the line the model names, with the rows before it in the
+// table; the table never holds more than 1023 entries; the file is closed in every case.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +41,8 @@ struct ModelList {
   int failure = 0;  // 14 or 62 for kFailure
   int line = 0;     // the line of the failure or of the bad row
   int32_t date = 0;
+  std::string title;           // the first line before the date line that is not blank, trimmed
+  std::string date_text;       // the date line after "Ver.", trimmed
   std::vector<int> row_lines;  // the lines of the rows before the end, from 1
 };
 
@@ -68,6 +70,8 @@ ModelList Model(const std::string& file) {
   const int date_line = skip_to("Ver.");
   if (date_line < 0) return fail_after_last();
   model.date = ModelDate(all.lines[date_line]);
+  for (int j = 0; j < date_line && model.title.empty(); ++j) model.title = TrimRight(all.lines[j]);
+  model.date_text = TrimRight(std::string_view(all.lines[date_line]).substr(4));
   if (skip_to("+---+") < 0 || skip_to("+---+") < 0) return fail_after_last();
   for (; i < count; ++i) {
     const std::string& line = all.lines[i];
@@ -154,12 +158,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   testing::CapturedConsole console;
   RankingTable table;
   try {
-    const int32_t date = ReadRankingList(kFile, table);
+    const ListHeading heading = ReadRankingList(kFile, table);
     FUZZ_CHECK(model.end == ModelList::End::kClean, "the reader returned; " + Describe(model));
     FUZZ_CHECK(table.Count() == static_cast<int>(model.row_lines.size()),
                std::to_string(table.Count()) + " entries; " + Describe(model));
-    FUZZ_CHECK(date == model.date,
-               "list date " + std::to_string(date) + ", model " + std::to_string(model.date));
+    FUZZ_CHECK(heading.list_date == model.date, "list date " + std::to_string(heading.list_date) +
+                                                    ", model " + std::to_string(model.date));
+    FUZZ_CHECK(heading.title == model.title && heading.date_text == model.date_text,
+               "heading [" + Visible(heading.title) + "] [" + Visible(heading.date_text) +
+                   "], model [" + Visible(model.title) + "] [" + Visible(model.date_text) + "]");
     FUZZ_CHECK(console.Transcript().empty(), "the reader printed " + Visible(console.Transcript()));
   } catch (const RunFailure& failure) {
     CheckFailure(failure, model, table);

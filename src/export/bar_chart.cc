@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "export/html_page.h"
+#include "export/escape.h"
 
 namespace torvik {
 
@@ -33,8 +33,8 @@ std::string SvgBarChart(std::string_view title_utf8, const std::vector<ChartBar>
   std::string svg = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
                     std::to_string(kWidth) + " " + std::to_string(height) + "\" width=\"" +
                     std::to_string(kWidth) + "\" height=\"" + std::to_string(height) +
-                    "\" role=\"img\" aria-label=\"" + SvgText(title_utf8) + "\">\n";
-  svg += "<title>" + SvgText(title_utf8) + "</title>\n";
+                    "\" role=\"img\" aria-label=\"" + HtmlText(title_utf8) + "\">\n";
+  svg += "<title>" + HtmlText(title_utf8) + "</title>\n";
   for (size_t i = 0; i < bars.size(); ++i) {
     const ChartBar& bar = bars[i];
     const int top = kTop + kRowHeight * static_cast<int>(i);
@@ -42,7 +42,7 @@ std::string SvgBarChart(std::string_view title_utf8, const std::vector<ChartBar>
         largest > 0 && bar.value > 0 ? kBarRoom * static_cast<double>(bar.value) / largest : 0;
     const std::string middle = std::to_string(top + kBarHeight / 2 + 4);
     svg += "<text class=\"label\" x=\"" + std::to_string(kLabelRight) + "\" y=\"" + middle +
-           "\" text-anchor=\"end\">" + SvgText(bar.label) + "</text>";
+           "\" text-anchor=\"end\">" + HtmlText(bar.label) + "</text>";
     svg += "<rect class=\"bar\" x=\"" + std::to_string(kBarLeft) + "\" y=\"" +
            std::to_string(top) + "\" width=\"" + Fixed(length) + "\" height=\"" +
            std::to_string(kBarHeight) + "\"></rect>";

@@ -20,9 +20,9 @@ std::string ListAsCsv(const ExportedList& list) {
   const std::string tail = "," + CsvTextField(list.date) + "," + CsvTextField(list.title);
   for (const ExportedPilot& p : list.pilots) {
     csv += std::to_string(p.rank);
-    for (const std::string* text : {&p.owner, &p.pilot, &p.knight}) {
+    for (const std::size_t name : {p.owner, p.pilot, p.knight}) {
       csv += ',';
-      csv += CsvTextField(*text);
+      csv += CsvTextField(list.names[name]);
     }
     for (const int32_t number : {p.F, p.W, p.D, p.e, p.G, int32_t{p.bounty}}) {
       csv += ',';

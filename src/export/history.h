@@ -3,56 +3,39 @@
 #ifndef TORVIK_EXPORT_HISTORY_H_
 #define TORVIK_EXPORT_HISTORY_H_
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "export/exported_pilot.h"
+#include "export/pilot_names.h"
 #include "export/value_stream.h"
 #include "ranking/pilot_record.h"
 #include "ranking/ranking_table.h"
 
 namespace torvik {
 
-// The labels of the selected logs, in their order: "1993-08-15" for a log whose name's number
-// (the date the selection reads in it) is a date YYMMDD of the years 1900-1999 (1 to 991231, the
-// month 1-12 and a day the month has), else the name itself (Shift-JIS bytes). Two logs whose
-// names read as the same date are both labelled by their names, so every label is its log's own.
-std::vector<std::string> LogLabels(const std::vector<std::string>& names);
-
 // Where the text of a history's output goes, piece by piece (it may be far larger than the
 // history itself).
 using TextSink = std::function<void(std::string_view)>;
 
-// The state of one entry after one log.
-struct HistoryPoint {
-  int rank = 0;            // its place in the list's order after the log; 0 for a dead entry
-  std::string_view owner;  // Shift-JIS, the fixed fields as the record holds them
-  std::string_view pilot;  // the name the entry was known by, also after its death
-  std::string_view knight;
-  int16_t F = 0;
-  int16_t W = 0;
-  int16_t D = 0;
-  int16_t e = 0;
-  int32_t G = 0;
-  int16_t bounty = 0;
-};
-
 // The history of one scan. An entry keeps its number in the table from log to log (the merge
 // replaces an entry in place or appends one, and nothing sorts the table during the scan), so a
 // number is one pilot throughout, whatever its row changed. Memory: per log, two bytes per entry
-// for its rank; per entry, a few bytes for each log that changed it (ValueStream).
+// for its rank; per entry, a few bytes for each log that changed it (ValueStream); each distinct
+// name once.
 class PilotHistory {
  public:
-  // Takes the state of every entry of the table after one more log, labelled `label`. Entries
-  // present for the first time appear from this log on; the table only ever grows.
-  void TakeSnapshot(const RankingTable& table, std::string label);
+  // Takes the state of every entry of the table after one more log, labelled `label` (Shift-JIS,
+  // kept in UTF-8 as NameAsUtf8 gives it). Entries present for the first time appear from this
+  // log on; the table only ever grows.
+  void TakeSnapshot(const RankingTable& table, std::string_view label);
 
   int LogCount() const { return static_cast<int>(labels_.size()); }
-  // The label of log i, 1 <= i <= LogCount().
+  // The label of log i in UTF-8, 1 <= i <= LogCount().
   const std::string& Label(int i) const { return labels_[static_cast<std::size_t>(i - 1)]; }
   // The entries present after log i (entries 1 to EntryCount(i)).
   int EntryCount(int i) const {
@@ -62,35 +45,35 @@ class PilotHistory {
   int EntryCount() const { return static_cast<int>(entries_.size()); }
   // The first log after which entry k is present.
   int FirstLog(int k) const { return entries_[static_cast<std::size_t>(k - 1)].first_log; }
-  // The state of entry k after log i, FirstLog(k) <= i <= LogCount(). Quickest when the calls
-  // for one entry go forward log by log; the view's texts hold until the next snapshot.
-  HistoryPoint Point(int i, int k) const;
+  // The view of entry k after log i, FirstLog(k) <= i <= LogCount(): its rank in the list's order
+  // then (0 for a dead entry), its names (by number in Names()) and its numbers; its pilot is the
+  // name the entry was first known by, also after its death. Quickest when the calls for one
+  // entry go forward log by log.
+  ExportedPilot Point(int i, int k) const;
   // The entries present after log i in the order of their ranks, then the dead in the order of
   // their numbers.
   std::vector<int> StandingOrder(int i) const;
+  // The names of the points in UTF-8, by number.
+  const std::vector<std::string>& Names() const { return names_.Texts(); }
 
  private:
   struct EntryHistory {
     int first_log = 0;
-    std::string pilot;   // the pilot's name, kept when the entry dies
-    ValueStream values;  // its numbers and names from its first log on
+    std::size_t pilot = 0;  // the name it was first known by, kept when it dies
+    PilotRecord last;       // the entry as the last snapshot found it
+    ValueStream values;     // its views from its first log on
   };
-  // Owner, pilot and knight together, as the record holds them.
-  using Names = std::array<char, 14 + 16 + 16>;
 
-  int32_t NamesIndex(const PilotRecord& record);
   // The ranks of the table's entries in the list's order, 0 for a dead entry.
   static std::vector<uint16_t> Ranks(const RankingTable& table);
 
   std::vector<std::string> labels_;
   std::vector<std::vector<uint16_t>> ranks_;  // by log, then by entry
   std::vector<EntryHistory> entries_;
-  std::vector<PilotRecord> last_;  // every entry as the last snapshot found it
   // Where Point last read each entry's values, so that reading log after log, or entry after
   // entry, reads each stream once.
   mutable std::vector<ValueStream::Reader> readers_;
-  std::vector<Names> names_;
-  std::unordered_map<std::string, int32_t> names_index_;
+  PilotNames names_;
 };
 
 }  // namespace torvik

@@ -3,9 +3,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/escape.h"
-#include "export/pilot_text.h"
 
 namespace torvik {
 
@@ -14,16 +14,16 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kHeader = "log,rank,owner,pilot,knight,F,W,D,e,G,bounty";
 
-void AddLine(std::string& csv, const std::string& label, const HistoryPoint& p) {
+void AddLine(std::string& csv, const std::string& label, const std::vector<std::string>& fields,
+             const ExportedPilot& p) {
   csv += label;
   csv += ',';
   if (p.rank > 0) csv += std::to_string(p.rank);
-  for (std::string_view name : {p.owner, p.pilot, p.knight}) {
+  for (const std::size_t name : {p.owner, p.pilot, p.knight}) {
     csv += ',';
-    csv += CsvTextField(NameAsUtf8(name));
+    csv += fields[name];
   }
-  for (long long number :
-       {0LL + p.F, 0LL + p.W, 0LL + p.D, p.e < 0 ? -1LL : 0LL + p.e, 0LL + p.G, 0LL + p.bounty}) {
+  for (const int32_t number : {p.F, p.W, p.D, p.e, p.G, int32_t{p.bounty}}) {
     csv += ',';
     csv += std::to_string(number);
   }
@@ -36,10 +36,13 @@ void WriteHistoryCsv(const PilotHistory& history, const TextSink& sink) {
   std::string csv(kHeader);
   csv += kLineEnd;
   sink(csv);
+  // Each name escaped once, however many lines show it.
+  std::vector<std::string> fields;
+  for (const std::string& name : history.Names()) fields.push_back(CsvTextField(name));
   for (int i = 1; i <= history.LogCount(); ++i) {
     csv.clear();
-    const std::string label = CsvTextField(NameAsUtf8(history.Label(i)));
-    for (int k : history.StandingOrder(i)) AddLine(csv, label, history.Point(i, k));
+    const std::string label = CsvTextField(history.Label(i));
+    for (int k : history.StandingOrder(i)) AddLine(csv, label, fields, history.Point(i, k));
     sink(csv);
   }
 }

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "export/escape.h"
-#include "export/exported_list.h"
 #include "export/html_export.h"
 #include "export/html_page.h"
 #include "export/line_chart.h"
-#include "export/pilot_text.h"
 
 namespace torvik {
 
@@ -23,12 +21,10 @@ std::string Standings(const PilotHistory& history) {
   const int last = history.LogCount();
   std::vector<ExportedPilot> pilots;
   for (int k : history.StandingOrder(last)) {
-    const HistoryPoint p = history.Point(last, k);
-    if (p.rank == 0) continue;
-    pilots.push_back({p.rank, NameAsUtf8(p.owner), NameAsUtf8(p.pilot), NameAsUtf8(p.knight), p.F,
-                      p.W, p.D, p.e < 0 ? -1 : p.e, p.G, p.bounty});
+    const ExportedPilot p = history.Point(last, k);
+    if (p.rank > 0) pilots.push_back(p);
   }
-  return HtmlListTable(pilots);
+  return HtmlListTable(history.Names(), pilots);
 }
 
 // The entries ranked highest after the last log, highest first.
@@ -46,10 +42,10 @@ std::vector<ChartLine> Lines(const PilotHistory& history, const std::vector<int>
   std::vector<ChartLine> lines;
   for (int k : charted) {
     ChartLine line;
-    line.name = NameAsUtf8(history.Point(history.LogCount(), k).pilot);
+    line.name = history.Names()[history.Point(history.LogCount(), k).pilot];
     line.first = history.FirstLog(k) - 1;
     for (int i = history.FirstLog(k); i <= history.LogCount(); ++i) {
-      const HistoryPoint p = history.Point(i, k);
+      const ExportedPilot p = history.Point(i, k);
       line.values.push_back(ranks ? p.rank : p.bounty);
     }
     lines.push_back(std::move(line));
@@ -63,14 +59,14 @@ std::string Legend(const PilotHistory& history, const std::vector<int>& charted)
       "<ol class=\"legend\" style=\"list-style: none; padding: 0; margin: 0.3em 0 1em; "
       "display: flex; flex-wrap: wrap; gap: 0.2em 1.4em;\">\n";
   for (std::size_t n = 0; n < charted.size(); ++n) {
-    const HistoryPoint p = history.Point(history.LogCount(), charted[n]);
+    const ExportedPilot p = history.Point(history.LogCount(), charted[n]);
     const bool dashed = !LineDashes(static_cast<int>(n)).empty();
     html +=
         "<li><span style=\"display: inline-block; width: 1.8em; vertical-align: middle; "
         "border-top: 3px " +
         std::string(dashed ? "dashed" : "solid") + " " +
         std::string(LineColour(static_cast<int>(n))) + ";\"></span> " + std::to_string(p.rank) +
-        ". " + HtmlText(NameAsUtf8(p.pilot)) + " (" + std::to_string(p.bounty) + ")</li>\n";
+        ". " + HtmlText(history.Names()[p.pilot]) + " (" + std::to_string(p.bounty) + ")</li>\n";
   }
   html += "</ol>\n";
   return html;
@@ -87,7 +83,7 @@ void WriteHistoryHtml(const PilotHistory& history, const TextSink& sink) {
     return;
   }
   std::vector<std::string> labels;
-  for (int i = 1; i <= last; ++i) labels.push_back(NameAsUtf8(history.Label(i)));
+  for (int i = 1; i <= last; ++i) labels.push_back(history.Label(i));
   html += "<p class=\"date\">" + HtmlText(labels.front()) +
           (last > 1 ? " – " + HtmlText(labels.back()) : std::string()) + "（" +
           std::to_string(last) + " ログ）</p>\n";

@@ -6,13 +6,12 @@
 
 #include "export/escape.h"
 #include "export/json_export.h"
-#include "export/pilot_text.h"
 
 namespace torvik {
 
 namespace {
 
-void AddPoint(std::string& json, const std::string& label, const HistoryPoint& p) {
+void AddPoint(std::string& json, const std::string& label, const ExportedPilot& p) {
   json += "{\"log\": ";
   json += label;
   json += ", \"rank\": ";
@@ -21,7 +20,7 @@ void AddPoint(std::string& json, const std::string& label, const HistoryPoint& p
   AppendJsonNumber(json, "F", p.F);
   AppendJsonNumber(json, "W", p.W);
   AppendJsonNumber(json, "D", p.D);
-  AppendJsonNumber(json, "e", p.e < 0 ? -1 : p.e);
+  AppendJsonNumber(json, "e", p.e);
   AppendJsonNumber(json, "G", p.G);
   json += '}';
 }
@@ -29,11 +28,12 @@ void AddPoint(std::string& json, const std::string& label, const HistoryPoint& p
 void AddPilot(std::string& json, const PilotHistory& history, int k,
               const std::vector<std::string>& labels) {
   const int last = history.LogCount();
-  const HistoryPoint now = history.Point(last, k);
+  const ExportedPilot now = history.Point(last, k);
+  const std::vector<std::string>& names = history.Names();
   json += "{\"entry\": " + std::to_string(k);
-  json += ", \"owner\": " + JsonString(NameAsUtf8(now.owner));
-  json += ", \"pilot\": " + JsonString(NameAsUtf8(now.pilot));
-  json += ", \"knight\": " + JsonString(NameAsUtf8(now.knight));
+  json += ", \"owner\": " + JsonString(names[now.owner]);
+  json += ", \"pilot\": " + JsonString(names[now.pilot]);
+  json += ", \"knight\": " + JsonString(names[now.knight]);
   json += ",\n     \"series\": [";
   for (int i = history.FirstLog(k); i <= last; ++i) {
     json += i == history.FirstLog(k) ? "\n      " : ",\n      ";
@@ -48,7 +48,7 @@ void WriteHistoryJson(const PilotHistory& history, const TextSink& sink) {
   std::vector<std::string> labels;
   std::string json = "{\n  \"logs\": [";
   for (int i = 1; i <= history.LogCount(); ++i) {
-    labels.push_back(JsonString(NameAsUtf8(history.Label(i))));
+    labels.push_back(JsonString(history.Label(i)));
     json += i == 1 ? "" : ", ";
     json += labels.back();
   }

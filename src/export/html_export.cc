@@ -28,15 +28,16 @@ std::string NumberCell(const std::string& text) { return "<td class=\"n\">" + te
 std::string NumberCell(long long n) { return NumberCell(std::to_string(n)); }
 std::string TextCell(const std::string& text) { return "<td>" + HtmlText(text) + "</td>"; }
 
-std::string Row(const ExportedPilot& p) {
-  return "<tr>" + NumberCell(p.rank) + TextCell(p.owner) + TextCell(p.pilot) +
-         TextCell(p.knight) + NumberCell(p.F) + NumberCell(p.W) + NumberCell(p.D) +
+std::string Row(const std::vector<std::string>& names, const ExportedPilot& p) {
+  return "<tr>" + NumberCell(p.rank) + TextCell(names[p.owner]) + TextCell(names[p.pilot]) +
+         TextCell(names[p.knight]) + NumberCell(p.F) + NumberCell(p.W) + NumberCell(p.D) +
          NumberCell(p.e < 0 ? std::string("--") : std::to_string(p.e)) + NumberCell(p.G) +
          NumberCell(p.bounty) + "</tr>\n";
 }
 
 // The pilots with the highest bounties, highest first, ties in the list's order.
-std::vector<ChartBar> TopBounties(const std::vector<ExportedPilot>& pilots) {
+std::vector<ChartBar> TopBounties(const std::vector<std::string>& names,
+                                  const std::vector<ExportedPilot>& pilots) {
   std::vector<const ExportedPilot*> order;
   for (const ExportedPilot& p : pilots) order.push_back(&p);
   std::stable_sort(order.begin(), order.end(), [](const ExportedPilot* a, const ExportedPilot* b) {
@@ -44,17 +45,18 @@ std::vector<ChartBar> TopBounties(const std::vector<ExportedPilot>& pilots) {
   });
   if (order.size() > static_cast<size_t>(kChartedPilots)) order.resize(kChartedPilots);
   std::vector<ChartBar> bars;
-  for (const ExportedPilot* p : order) bars.push_back({p->pilot, p->bounty});
+  for (const ExportedPilot* p : order) bars.push_back({names[p->pilot], p->bounty});
   return bars;
 }
 
 }  // namespace
 
-std::string HtmlListTable(const std::vector<ExportedPilot>& pilots) {
+std::string HtmlListTable(const std::vector<std::string>& names,
+                          const std::vector<ExportedPilot>& pilots) {
   std::string table = "<div class=\"wide\">\n<table>\n";
   table += kTableHead;
   table += "<tbody>\n";
-  for (const ExportedPilot& p : pilots) table += Row(p);
+  for (const ExportedPilot& p : pilots) table += Row(names, p);
   table += "</tbody>\n</table>\n</div>\n";
   return table;
 }
@@ -64,9 +66,9 @@ std::string ListAsHtml(const ExportedList& list) {
   std::string page = HtmlPageStart(title);
   page += "<h1>" + HtmlText(title) + "</h1>\n";
   if (!list.date.empty()) page += "<p class=\"date\">" + HtmlText(list.date) + "</p>\n";
-  page += HtmlListTable(list.pilots);
+  page += HtmlListTable(list.names, list.pilots);
   if (!list.pilots.empty()) {
-    const std::vector<ChartBar> bars = TopBounties(list.pilots);
+    const std::vector<ChartBar> bars = TopBounties(list.names, list.pilots);
     const std::string heading = "賞金 上位" + std::to_string(bars.size()) + "名";
     page += "<h2>" + HtmlText(heading) + "</h2>\n";
     page += SvgBarChart(heading, bars);

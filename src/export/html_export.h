@@ -19,8 +19,9 @@ inline constexpr int kChartedPilots = 20;
 std::string ListAsHtml(const ExportedList& list);
 
 // The table of the page: a block that scrolls sideways on a narrow screen, the list's column
-// heads, one row per pilot in the given order.
-std::string HtmlListTable(const std::vector<ExportedPilot>& pilots);
+// heads, one row per pilot in the given order, their names by number in `names`.
+std::string HtmlListTable(const std::vector<std::string>& names,
+                          const std::vector<ExportedPilot>& pilots);
 
 }  // namespace torvik
 

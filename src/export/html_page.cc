@@ -65,6 +65,4 @@ std::string HtmlPageStart(std::string_view title_utf8) {
 
 std::string HtmlPageEnd() { return "</body>\n</html>\n"; }
 
-std::string SvgText(std::string_view utf8) { return HtmlText(utf8); }
-
 }  // namespace torvik

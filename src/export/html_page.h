@@ -18,10 +18,6 @@ std::string HtmlPageStart(std::string_view title_utf8);
 // </body></html> and the last line end.
 std::string HtmlPageEnd();
 
-// Text for an SVG <text> element or an attribute of an SVG element inside the page: the same
-// character references as HtmlText.
-std::string SvgText(std::string_view utf8);
-
 }  // namespace torvik
 
 #endif  // TORVIK_EXPORT_HTML_PAGE_H_

@@ -7,11 +7,11 @@ namespace torvik {
 
 namespace {
 
-void AddPilot(std::string& json, const ExportedPilot& p) {
+void AddPilot(std::string& json, const std::vector<std::string>& names, const ExportedPilot& p) {
   json += "{\"rank\": " + std::to_string(p.rank);
-  json += ", \"owner\": " + JsonString(p.owner);
-  json += ", \"pilot\": " + JsonString(p.pilot);
-  json += ", \"knight\": " + JsonString(p.knight);
+  json += ", \"owner\": " + JsonString(names[p.owner]);
+  json += ", \"pilot\": " + JsonString(names[p.pilot]);
+  json += ", \"knight\": " + JsonString(names[p.knight]);
   AppendJsonNumber(json, "F", p.F);
   AppendJsonNumber(json, "W", p.W);
   AppendJsonNumber(json, "D", p.D);
@@ -36,7 +36,7 @@ std::string ListAsJson(const ExportedList& list) {
   json += "  \"pilots\": [";
   for (size_t i = 0; i < list.pilots.size(); ++i) {
     json += i == 0 ? "\n    " : ",\n    ";
-    AddPilot(json, list.pilots[i]);
+    AddPilot(json, list.names, list.pilots[i]);
   }
   json += list.pilots.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return json;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "export/html_page.h"
+#include "export/escape.h"
 
 namespace torvik {
 
@@ -106,7 +106,7 @@ void AddLogAxis(std::string& svg, const std::vector<std::string>& logs) {
                                                                   : "end";
     svg += "<text class=\"label\" x=\"" + Number(X(log, n)) + "\" y=\"" +
            Number(kHeight - kBottom + 18) + "\" text-anchor=\"" + anchor + "\">" +
-           SvgText(logs[static_cast<std::size_t>(log)]) + "</text>\n";
+           HtmlText(logs[static_cast<std::size_t>(log)]) + "</text>\n";
   }
 }
 
@@ -121,7 +121,7 @@ void AddLine(std::string& svg, const ChartLine& line, int n, int logs, const Sca
   svg += "<polyline class=\"line\" fill=\"none\" stroke=\"" + colour +
          "\" stroke-width=\"2\" stroke-linejoin=\"round\"";
   if (!LineDashes(n).empty()) svg += " stroke-dasharray=\"" + std::string(LineDashes(n)) + "\"";
-  svg += " points=\"" + points + "\"><title>" + SvgText(line.name) + "</title></polyline>\n";
+  svg += " points=\"" + points + "\"><title>" + HtmlText(line.name) + "</title></polyline>\n";
   if (logs > kMostMarkedLogs) return;
   for (std::size_t j = 0; j < line.values.size(); ++j) {
     svg += "<circle cx=\"" + Number(X(line.first + static_cast<int>(j), logs)) + "\" cy=\"" +
@@ -141,7 +141,7 @@ std::string SvgLineChart(std::string_view title_utf8, const std::vector<std::str
   std::string svg = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
                     Number(kWidth) + " " + Number(kHeight) +
                     "\" role=\"img\" style=\"max-width: 50em\">\n";
-  svg += "<title>" + SvgText(title_utf8) + "</title>\n";
+  svg += "<title>" + HtmlText(title_utf8) + "</title>\n";
   AddValueAxis(svg, scale);
   AddLogAxis(svg, logs_utf8);
   const int logs = static_cast<int>(logs_utf8.size());

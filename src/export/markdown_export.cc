@@ -22,8 +22,8 @@ std::string ListAsMarkdown(const ExportedList& list) {
   md += kHead;
   for (const ExportedPilot& p : list.pilots) {
     md += "| " + Number(p.rank);
-    for (const std::string* text : {&p.owner, &p.pilot, &p.knight}) {
-      md += " | " + MarkdownCell(*text);
+    for (const std::size_t name : {p.owner, p.pilot, p.knight}) {
+      md += " | " + MarkdownCell(list.names[name]);
     }
     md += " | " + Number(p.F) + " | " + Number(p.W) + " | " + Number(p.D);
     md += " | " + (p.e < 0 ? std::string("--") : Number(p.e));

@@ -11,16 +11,6 @@ namespace torvik {
 
 namespace {
 
-// order[p - 1] = the number of the entry that belongs at position p.
-std::vector<int> RankingOrder(const RankingTable& table) {
-  std::vector<int> order(table.Count());
-  std::iota(order.begin(), order.end(), 1);
-  std::stable_sort(order.begin(), order.end(), [&table](int i, int j) {
-    return RanksBefore(table.Entry(i), table.Entry(j));
-  });
-  return order;
-}
-
 // Moves the entries into the given order by pairwise exchanges.
 void Arrange(RankingTable& table, const std::vector<int>& order) {
   const int n = table.Count();
@@ -42,6 +32,15 @@ void Arrange(RankingTable& table, const std::vector<int>& order) {
 }
 
 }  // namespace
+
+std::vector<int> RankingOrder(const RankingTable& table) {
+  std::vector<int> order(table.Count());
+  std::iota(order.begin(), order.end(), 1);
+  std::stable_sort(order.begin(), order.end(), [&table](int i, int j) {
+    return RanksBefore(table.Entry(i), table.Entry(j));
+  });
+  return order;
+}
 
 bool RanksBefore(const PilotRecord& p, const PilotRecord& q) {
   if (p.bounty != q.bounty) return p.bounty > q.bounty;

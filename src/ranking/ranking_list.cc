@@ -5,11 +5,13 @@
 #include <span>
 
 #include "formula/bounty_formula.h"
+#include "ranking/rank_counter.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
 #include "failure/failure.h"
 #include "services/files.h"
 #include "services/process.h"
+#include "services/version.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 
@@ -72,10 +74,16 @@ int32_t ListDate(std::string_view date_line) {
   EndRun(kJobNotDone);
 }
 
-// The date line, two separators, then the rows up to the end; gives the list date.
-int32_t ReadOpenList(ListLines& lines, RankingTable& table) {
-  if (AtEnd(kListChannel)) return 0;
-  const int32_t date = ListDate(lines.SkipTo(kDateLineHead));
+// The title and the date line, two separators, then the rows up to the end.
+ListHeading ReadOpenList(ListLines& lines, RankingTable& table) {
+  ListHeading heading;
+  if (AtEnd(kListChannel)) return heading;
+  std::string line = lines.Next();
+  for (; LeftBytes(line, ByteLength(kDateLineHead)) != kDateLineHead; line = lines.Next()) {
+    if (heading.title.empty()) heading.title = TrimRight(line);
+  }
+  heading.date_text = TrimRight(std::string_view(line).substr(kDateLineHead.size()));
+  heading.list_date = ListDate(line);
   lines.SkipTo(kSeparatorHead);
   lines.SkipTo(kSeparatorHead);
   while (!AtEnd(kListChannel)) {
@@ -86,7 +94,7 @@ int32_t ReadOpenList(ListLines& lines, RankingTable& table) {
     const RowLayout layout = length == 76 ? RowLayout::k76 : RowLayout::k79;
     table.Append(ParseRankingRow(row, layout, false), "ReadRankingList");
   }
-  return date;
+  return heading;
 }
 
 // "19" + the newest log date's digits in pairs: 930815 gives 1993-08-15.
@@ -134,25 +142,25 @@ void WriteAndShow(std::string_view text) {
 }
 
 void WriteRows(const RankingTable& table) {
-  int rank = 1;
+  RankCounter ranks;
   for (int k = 1; k <= table.Count(); ++k) {
     const PilotRecord& entry = table.Entry(k);
     Text row = FormatRankingRow(entry);
+    const int rank = ranks.Next(entry);
+    if (rank == 0) continue;
     row.replace(1, 3, RankText(rank));
-    if (IsDeadEntry(entry)) continue;
     WriteAndShow(row);
-    ++rank;
   }
 }
 
 }  // namespace
 
-int32_t ReadRankingList(const std::string& name, RankingTable& table) {
+ListHeading ReadRankingList(const std::string& name, RankingTable& table) {
   ListLines lines;
-  int32_t date = 0;
+  ListHeading heading;
   try {
     OpenInput(name, kListChannel);
-    date = ReadOpenList(lines, table);
+    heading = ReadOpenList(lines, table);
   } catch (RunFailure& failure) {
     failure.set_line(lines.line());
     CloseFile(kListChannel);
@@ -162,7 +170,7 @@ int32_t ReadRankingList(const std::string& name, RankingTable& table) {
     throw;
   }
   CloseFile(kListChannel);
-  return date;
+  return heading;
 }
 
 bool IsMissingList(const RunFailure& failure) {

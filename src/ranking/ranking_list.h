@@ -14,9 +14,6 @@
 
 namespace torvik {
 
-// The version string: shown in the banner, written on the list's last line.
-inline constexpr std::string_view kVersionString = "TORVIK.EXE Ver.2.20";
-
 // ランキング元データの異常です: the message of a list that cannot be used.
 inline constexpr std::string_view kListDataFault =
     "\x83\x89\x83\x93\x83L\x83\x93\x83O\x8C\xB3\x83" "f\x81[\x83^\x82\xCC\x88\xD9\x8F\xED\x82\xC5"
@@ -26,12 +23,20 @@ inline constexpr std::string_view kListDataFault =
 inline constexpr std::string_view kListSeparator =
     "+---+--------------+----------------+----------------+----------+-----+----+";
 
-// Reads the list file into the (empty) table on channel 2 and gives the list date. An empty file
-// gives an empty table and date 0. Run-time failures are raised with line() set to the line of the
-// file at which they happened (for an end of file met while skipping, the number of lines + 1); the
-// channel is closed in every case. A row line of another length than 76 or 79 bytes ends the run
-// with the beep and "ランキング元データの異常です".
-int32_t ReadRankingList(const std::string& name, RankingTable& table);
+// What the list file says besides its rows.
+struct ListHeading {
+  std::string title;      // the first line before the date line that is not blank, trimmed
+  std::string date_text;  // the date line after "Ver.", trimmed ("1993-08-15")
+  int32_t list_date = 0;  // the date line's digits read as a number (930815)
+};
+
+// Reads the list file into the (empty) table on channel 2 and gives its heading ("trimmed": without
+// trailing blanks, TrimRight). An empty file gives an empty table and an empty heading, list date
+// 0. Run-time failures are raised with line() set to the line of the file at which they happened
+// (for an end of file met while skipping, the number of lines + 1); the channel is closed in every
+// case. A row line of another length than 76 or 79 bytes ends the run with the beep and
+// "ランキング元データの異常です".
+ListHeading ReadRankingList(const std::string& name, RankingTable& table);
 
 // Whether a failure of ReadRankingList says that the list does not exist yet (no file, or no
 // directory): a first run's list, which counts as an empty table with list date 0.

@@ -2,7 +2,6 @@
 #include "run/options.h"
 
 #include <algorithm>
-#include <span>
 #include <string_view>
 
 namespace torvik {
@@ -12,8 +11,6 @@ namespace {
 constexpr std::string_view kEndOfOptions = "--";
 constexpr std::string_view kExportPrefix = "--export=";
 constexpr std::string_view kHistoryPrefix = "--history=";
-constexpr std::string_view kExportFormats[] = {"csv", "json", "markdown", "html"};
-constexpr std::string_view kHistoryFormats[] = {"csv", "json", "html"};
 
 // One-byte A-Z made lower case; every other byte stays. The option names are one-byte text, so a
 // double-byte character never matches one whatever this does to its second byte.
@@ -25,18 +22,14 @@ std::string LowerCase(std::string_view text) {
   return lower;
 }
 
-// The format after `prefix` when it is one of `formats`; "" otherwise.
-std::string FormatAfter(std::string_view option, std::string_view prefix,
-                        std::span<const std::string_view> formats) {
-  if (!option.starts_with(prefix)) return "";
-  const std::string_view format = option.substr(prefix.size());
-  const bool listed = std::ranges::find(formats, format) != formats.end();
-  return listed ? std::string(format) : "";
+// The text after `prefix`; "" (the name of no format) when the option does not begin with it.
+std::string_view ValueAfter(std::string_view option, std::string_view prefix) {
+  return option.starts_with(prefix) ? option.substr(prefix.size()) : std::string_view();
 }
 
 bool Decided(const Options& options) {
-  return options.help || options.version || !options.export_format.empty() ||
-         !options.history_format.empty() || !options.unknown_option.empty();
+  return options.help || options.version || options.export_format || options.history_format ||
+         !options.unknown_option.empty();
 }
 
 // Takes one argument that begins with "-" and is not a word. Only the first deciding option
@@ -52,12 +45,10 @@ void TakeOption(const std::string& argument, std::string_view option, Options& o
     options.help = true;
   } else if (lower == "--version") {
     options.version = true;
-  } else if (std::string format = FormatAfter(lower, kExportPrefix, kExportFormats);
-             !format.empty()) {
-    options.export_format = std::move(format);
-  } else if (std::string format = FormatAfter(lower, kHistoryPrefix, kHistoryFormats);
-             !format.empty()) {
-    options.history_format = std::move(format);
+  } else if (const auto format = ExportFormatNamed(ValueAfter(lower, kExportPrefix))) {
+    options.export_format = format;
+  } else if (const auto format = HistoryFormatNamed(ValueAfter(lower, kHistoryPrefix))) {
+    options.history_format = format;
   } else {
     options.unknown_option = argument;
   }

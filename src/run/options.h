@@ -3,8 +3,11 @@
 #ifndef TORVIK_RUN_OPTIONS_H_
 #define TORVIK_RUN_OPTIONS_H_
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "export/formats.h"
 
 namespace torvik {
 
@@ -14,17 +17,18 @@ struct Options {
   bool help = false;               // -h, --help
   bool version = false;            // --version
   bool dry_run = false;            // --dry-run, wherever it stands
-  std::string export_format;       // of --export=: "csv", "json", "markdown" or "html"; "" if none
-  std::string history_format;      // of --history=: "csv", "json" or "html"; "" if none
+  std::optional<ExportFormat> export_format;    // --export=FORMAT
+  std::optional<HistoryFormat> history_format;  // --history=FORMAT
   std::string unknown_option;      // the first unknown option as typed; "" if none
   std::vector<std::string> words;  // the other arguments as given, in order, "--" left out
 };
 
 // Looks at each argument in order, its leading half-width blanks ignored, up to one that is "--"
 // (dropped; every argument after it is a word). Option names and formats are matched in any case
-// of the one-byte letters. "-A" and a lone "-" are words; any other argument that begins with "-"
-// and is not an option (a format not in its list included) is an unknown option. Pure: it
-// reads nothing but the arguments.
+// of the one-byte letters; a format is one that its mode writes (ExportFormatNamed,
+// HistoryFormatNamed). "-A" and a lone "-" are words; any other argument that begins with "-" and
+// is not an option (a format not in its list included) is an unknown option. Pure: it reads
+// nothing but the arguments.
 Options ParseOptions(const std::vector<std::string>& arguments);
 
 }  // namespace torvik

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "ranking/ranking_list.h"  // kVersionString, which the list writer puts on the last line
-
 namespace torvik {
 
 struct RunSettings {

@@ -2,14 +2,13 @@
 #include "run/startup.h"
 
 #include <new>
-#include <optional>
 #include <string>
 
-#include "export/export_run.h"
-#include "export/history_run.h"
 #include "formula/formula_source.h"
 #include "personal/personal_data.h"
 #include "run/command_words.h"
+#include "run/export_run.h"
+#include "run/history_run.h"
 #include "run/options.h"
 #include "run/run_settings.h"
 #include "run/update_run.h"
@@ -18,6 +17,7 @@
 #include "failure/failure.h"
 #include "services/files.h"
 #include "services/process.h"
+#include "services/version.h"
 #include "text/sjis.h"
 
 namespace torvik {
@@ -64,19 +64,17 @@ RunSettings SettingsOf(const std::string& command_text) {
 
 // The export of the list named by the words (at most one; "TORVIK.LST" when none), in place of
 // every other mode: no banner, no screen clearing, nothing but the export on standard output.
-[[noreturn]] void Export(const Options& options) {
+[[noreturn]] void Export(ExportFormat format, const Options& options) {
   const std::string command_text = TrimRight(TrimLeft(JoinCommandLine(options.words)));
   std::string name = command_text;
   if (ByteFind(name, " ") > 0) RefuseUsage("--export takes one list file name at most");
   if (name.empty()) name = "TORVIK.LST";
-  const std::optional<ExportFormat> format = ExportFormatNamed(options.export_format);
-  if (!format) RefuseUsage("--export=" + options.export_format + ": not a format of the export");
-  RunExport(*format, name);
+  RunExport(format, name);
 }
 
 // The history run on the command text's pattern (or /A) and list file name, before anything is
 // shown on the console. A command text without a pattern is a usage error.
-[[noreturn]] void RunHistoryOf(const std::string& format, const std::string& command_text) {
+[[noreturn]] void RunHistoryOf(HistoryFormat format, const std::string& command_text) {
   if (command_text.empty()) RefuseUsage("--history needs a log pattern or /A");
   // Too many words: their message on standard error, which carries no history.
   KeepConsoleInMemory();
@@ -87,8 +85,7 @@ RunSettings SettingsOf(const std::string& command_text) {
     for (const std::string& line : TakeConsoleLines()) NoteOnStandardError(line);
     throw;
   }
-  RunHistory(*HistoryFormatNamed(format), {settings.automatic, settings.log_pattern,
-                                           settings.log_directory, settings.list_file_name});
+  RunHistory(format, settings);
 }
 
 // Everything from the options to the end of the chosen mode; always ends by an exception.
@@ -99,13 +96,13 @@ RunSettings SettingsOf(const std::string& command_text) {
     PrintText(kVersionString, kLineEnd);
     EndRun(kJobDone);
   }
-  if (!options.export_format.empty()) Export(options);
+  if (options.export_format) Export(*options.export_format, options);
 
   const std::string command_text = TrimRight(TrimLeft(JoinCommandLine(options.words)));
   if (options.dry_run && ByteFind(command_text, ".DAT") > 0) {
     RefuseUsage("--dry-run is for an update run, not for AK data files (PILOT.TXT)");
   }
-  if (!options.history_format.empty()) RunHistoryOf(options.history_format, command_text);
+  if (options.history_format) RunHistoryOf(*options.history_format, command_text);
   ShowBanner();
   if (command_text.empty() || options.help) ShowUsage();
 

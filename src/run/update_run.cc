@@ -8,10 +8,10 @@
 #include "ranking/ordering.h"
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_table.h"
+#include "run/list_or_empty.h"
 #include "services/console.h"
 #include "services/directory_lock.h"
 #include "failure/failure.h"
-#include "services/files.h"
 #include "text/number_text.h"
 
 namespace torvik {
@@ -40,19 +40,16 @@ void RunUpdate(const RunSettings& settings) {
   // One run per list at a time, from the reading of the list until the new list is in place.
   const DirectoryLock lock = LockDirectoryOf(settings.list_file_name);
   RankingTable table;
-  int32_t list_date = 0;
+  ListHeading heading;
   // The only trap for run-time failures: the reading of the list.
   try {
-    list_date = ReadRankingList(settings.list_file_name, table);
+    heading = ReadListOrEmpty(settings.list_file_name, table);
   } catch (const RunFailure& failure) {
-    CloseFile(kListChannel);
-    if (!IsMissingList(failure)) StopOnUnreadableList(failure, settings.list_file_name);
-    table = RankingTable();
-    list_date = 0;
+    StopOnUnreadableList(failure, settings.list_file_name);
   }
 
   const LogSelection selection =
-      SelectLogFiles(settings.log_pattern, settings.automatic, list_date);
+      SelectLogFiles(settings.log_pattern, settings.automatic, heading.list_date);
   ScanLogFiles(selection.names, settings.log_directory, table);
   SortRankingTable(table);
   WriteRankingList(settings.list_file_name, table, settings.automatic,

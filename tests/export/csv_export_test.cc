@@ -12,15 +12,15 @@
 namespace torvik {
 namespace {
 
+using ::torvik::testing::AddSamplePilot;
 using ::torvik::testing::HostileList;
-using ::torvik::testing::SamplePilot;
 
 TEST(CsvExportTest, WritesHeaderAndOneLinePerPilot) {
   ExportedList list;
   list.title = "ＱＶ：ランキング：８／１５現在";
   list.date = "1993-08-15";
-  list.pilots.push_back(SamplePilot(1, "ヴォルムント", "ケリィ", "ゼーボ", 1610));
-  list.pilots.push_back(SamplePilot(2, "Bern, Jr.", "Klaus", "", 1162));
+  AddSamplePilot(list, 1, "ヴォルムント", "ケリィ", "ゼーボ", 1610);
+  AddSamplePilot(list, 2, "Bern, Jr.", "Klaus", "", 1162);
   EXPECT_EQ(ListAsCsv(list),
             "rank,owner,pilot,knight,F,W,D,e,G,bounty,date,title\r\n"
             "1,ヴォルムント,ケリィ,ゼーボ,11,1,1,1,995,1610,1993-08-15,ＱＶ：ランキング：８／１５現在\r\n"
@@ -54,9 +54,10 @@ TEST(CsvExportTest, HostileNamesComeBackWholeThroughPythonsCsvReader) {
                          "bounty\x1f" "date\x1ftitle\n";
   for (const ExportedPilot& p : list.pilots) {
     for (const std::string& field :
-         {std::to_string(p.rank), AsShown(p.owner), AsShown(p.pilot), AsShown(p.knight),
-          std::to_string(p.F), std::to_string(p.W), std::to_string(p.D), std::to_string(p.e),
-          std::to_string(p.G), std::to_string(p.bounty), list.date}) {
+         {std::to_string(p.rank), AsShown(list.names[p.owner]), AsShown(list.names[p.pilot]),
+          AsShown(list.names[p.knight]), std::to_string(p.F), std::to_string(p.W),
+          std::to_string(p.D), std::to_string(p.e), std::to_string(p.G), std::to_string(p.bounty),
+          list.date}) {
       expected += field + "\x1f";
     }
     expected += list.title + "\n";

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "failure/failure.h"
 #include "ranking/ranking_list.h"
 #include "support/read_all.h"
 #include "support/temp_dir.h"
@@ -18,8 +18,13 @@ using ::torvik::testing::TempDir;
 
 ExportedList Exported(const std::string& file) {
   RankingTable table;
-  ReadRankingList(file, table);
-  return ExportedListOf(ReadListHeading(file), table);
+  const ListHeading heading = ReadRankingList(file, table);
+  return ExportedListOf(heading, table);
+}
+
+// The owner, pilot and knight of a pilot of the list.
+std::vector<std::string> NamesOf(const ExportedList& list, const ExportedPilot& p) {
+  return {list.names[p.owner], list.names[p.pilot], list.names[p.knight]};
 }
 
 TEST(ExportedListTest, TakesTitleDateAndEntriesOfTheExampleList) {
@@ -31,19 +36,17 @@ TEST(ExportedListTest, TakesTitleDateAndEntriesOfTheExampleList) {
   ASSERT_EQ(list.pilots.size(), 5u);
   const ExportedPilot& first = list.pilots[0];
   EXPECT_EQ(first.rank, 1);
-  EXPECT_EQ(first.owner, "ヴォルムント");
-  EXPECT_EQ(first.pilot, "ケリィ");
-  EXPECT_EQ(first.knight, "ゼーボ");
+  EXPECT_EQ(NamesOf(list, first), (std::vector<std::string>{"ヴォルムント", "ケリィ", "ゼーボ"}));
   EXPECT_EQ((std::vector<int>{first.F, first.W, first.D, first.e}), (std::vector<int>{12, 9, 3, 2}));
   EXPECT_EQ(first.G, 15400);
   const ExportedPilot& fourth = list.pilots[3];
   EXPECT_EQ(fourth.rank, 4);
-  EXPECT_EQ(fourth.owner, "ＴＯＫＩＯ");
+  EXPECT_EQ(list.names[fourth.owner], "ＴＯＫＩＯ");
   EXPECT_EQ(fourth.e, -1);  // "--"
   EXPECT_EQ(list.pilots[4].rank, 5);
 }
 
-TEST(ExportedListTest, EntryWithoutPilotTakesNoRank) {
+TEST(ExportedListTest, EntryWithoutPilotTakesNoRankAndANegativeEBecomesMinusOne) {
   const TempDir dir;
   const std::string sep = std::string(kListSeparator) + "\r\n";
   dir.Write("L.LST",
@@ -56,26 +59,19 @@ TEST(ExportedListTest, EntryWithoutPilotTakesNoRank) {
   EXPECT_EQ(list.date, "1993-08-16");
   ASSERT_EQ(list.pilots.size(), 1u);
   EXPECT_EQ(list.pilots[0].rank, 1);
-  EXPECT_EQ(list.pilots[0].owner, "B");
-  EXPECT_EQ(list.pilots[0].pilot, "P?");
+  EXPECT_EQ(NamesOf(list, list.pilots[0]), (std::vector<std::string>{"B", "P?", "K"}));
   EXPECT_EQ(list.pilots[0].F, -3);
   EXPECT_EQ(list.pilots[0].e, -1);
   EXPECT_EQ(list.pilots[0].G, -9);
 }
 
-TEST(ExportedListTest, HeadingOfAnEmptyFileIsEmptyAndAMissingDateLineFails) {
+TEST(ExportedListTest, AnEmptyListHasNoHeadingAndNoPilots) {
   const TempDir dir;
   dir.Write("EMPTY.LST", "");
-  const ListHeading empty = ReadListHeading(dir.File("EMPTY.LST"));
-  EXPECT_EQ(empty.title, "");
-  EXPECT_EQ(empty.date, "");
-  dir.Write("NODATE.LST", "title only\r\n");
-  try {
-    ReadListHeading(dir.File("NODATE.LST"));
-    FAIL() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number(), kInputPastEndOfFile);
-  }
+  const ExportedList list = Exported(dir.File("EMPTY.LST"));
+  EXPECT_EQ(list.title, "");
+  EXPECT_EQ(list.date, "");
+  EXPECT_TRUE(list.pilots.empty());
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "export/headless_chromium.h"
 #include "export/history.h"
 #include "export/history_html.h"
-#include "export/pilot_text.h"
 #include "ranking/ranking_table.h"
 #include "support/temp_dir.h"
 
@@ -73,8 +72,8 @@ PilotHistory Season() {
       table.Replace(k, record);
     }
     char label[16];
-    std::snprintf(label, sizeof label, "93%02d%02d.LOG", 8 + log / 31, 1 + log % 31);
-    history.TakeSnapshot(table, LogLabels({label}).front());
+    std::snprintf(label, sizeof label, "1993-%02d-%02d", 8 + log / 31, 1 + log % 31);
+    history.TakeSnapshot(table, label);
   }
   return history;
 }
@@ -109,7 +108,7 @@ TEST(HistoryPageTest, ChromiumShowsTheTenNamesAndOneLinePerPilotInEachChart) {
   std::vector<std::string> ten;
   for (int k : history.StandingOrder(last)) {
     if (ten.size() < 10 && history.Point(last, k).rank > 0) {
-      ten.push_back(NameAsUtf8(history.Point(last, k).pilot));
+      ten.push_back(history.Names()[history.Point(last, k).pilot]);
     }
   }
   ASSERT_EQ(ten.size(), 10u);

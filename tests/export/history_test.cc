@@ -15,36 +15,6 @@
 namespace torvik {
 namespace {
 
-TEST(LogLabelsTest, DatesWhereTheNameReadsAsOneElseTheName) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> names;
-    std::vector<std::string> labels;
-  };
-  const std::vector<Case> cases = {
-      {"a date", {"930815.LOG"}, {"1993-08-15"}},
-      {"the last date", {"991231.LOG"}, {"1999-12-31"}},
-      {"a date of few digits", {"10101.LOG"}, {"1901-01-01"}},
-      {"a leap day",
-       {"920229.LOG", "930229.LOG", "000229.LOG"},
-       {"1992-02-29", "930229.LOG", "000229.LOG"}},
-      {"no month, month 13, day 0, day 32",
-       {"930015.LOG", "931315.LOG", "930800.LOG", "930832.LOG"},
-       {"930015.LOG", "931315.LOG", "930800.LOG", "930832.LOG"}},
-      {"two digits are no date", {"93.LOG"}, {"93.LOG"}},
-      {"seven digits", {"1930815.LOG"}, {"1930815.LOG"}},
-      {"no number", {"LOG.TXT"}, {"LOG.TXT"}},
-      {"beyond 32 bits", {"99999999999.LOG"}, {"99999999999.LOG"}},
-      {"the same date twice: both by name",
-       {"930815.LOG", "930815B.LOG", "930816.LOG"},
-       {"930815.LOG", "930815B.LOG", "1993-08-16"}},
-      {"a name of twelve bytes trimmed", {"930815.LOG  "}, {"1993-08-15"}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(LogLabels(c.names), c.labels) << c.name;
-  }
-}
-
 // A record told apart by its pilot; the pilot is blank for a dead one.
 PilotRecord Record(const std::string& pilot, int16_t bounty, int32_t G, bool dead = false,
                    const std::string& owner = "OWN", const std::string& knight = "KN") {
@@ -121,22 +91,46 @@ TEST(PilotHistoryTest, EachEntryKeepsItsNumberAndItsValuesFromLogToLog) {
   EXPECT_EQ(RanksAfter(history, 3), (std::vector<int>{3, 1, 2}));
   EXPECT_EQ(RanksAfter(history, 4), (std::vector<int>{0, 1, 2}));
 
-  const HistoryPoint before = history.Point(1, 2);
-  EXPECT_EQ(TrimRight(before.owner), "OWN");
+  const std::vector<std::string>& names = history.Names();
+  const ExportedPilot before = history.Point(1, 2);
+  EXPECT_EQ(names[before.owner], "OWN");
   EXPECT_EQ(before.bounty, 50);
   EXPECT_EQ(before.G, 20);
-  const HistoryPoint after = history.Point(3, 2);
-  EXPECT_EQ(TrimRight(after.owner), "NEWOWN");
-  EXPECT_EQ(TrimRight(after.knight), "NEWKN");
-  EXPECT_EQ(TrimRight(after.pilot), "BEE");
+  const ExportedPilot after = history.Point(3, 2);
+  EXPECT_EQ(names[after.owner], "NEWOWN");
+  EXPECT_EQ(names[after.knight], "NEWKN");
+  EXPECT_EQ(names[after.pilot], "BEE");
   EXPECT_EQ(after.bounty, 200);
   EXPECT_EQ(after.G, 30);
   EXPECT_EQ(after.F, 20);
 
-  const HistoryPoint dead = history.Point(4, 1);
+  const ExportedPilot dead = history.Point(4, 1);
   EXPECT_EQ(dead.rank, 0);
-  EXPECT_EQ(TrimRight(dead.pilot), "ACE");  // still known by its name
+  EXPECT_EQ(names[dead.pilot], "ACE");  // still known by its name
   EXPECT_EQ(dead.bounty, 300);
+}
+
+// Owners that change hands every log: each distinct name is kept once, and every point refers to
+// the name its entry had then.
+TEST(PilotHistoryTest, KeepsEachDistinctNameOnce) {
+  RankingTable table =
+      TableOf({Record("ACE", 100, 10, false, "RED"), Record("BEE", 50, 20, false, "BLUE")});
+  PilotHistory history;
+  for (int log = 1; log <= 40; ++log) {
+    const bool swapped = log % 2 == 0;
+    table.Replace(
+        1, Record("ACE", static_cast<int16_t>(100 + log), 10, false, swapped ? "BLUE" : "RED"));
+    table.Replace(
+        2, Record("BEE", static_cast<int16_t>(50 + log), 20, false, swapped ? "RED" : "BLUE"));
+    history.TakeSnapshot(table, "L");
+  }
+  std::vector<std::string> names = history.Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ACE", "BEE", "BLUE", "KN", "RED"}));
+  for (int log = 1; log <= 40; ++log) {
+    const std::string expected = log % 2 == 0 ? "BLUE" : "RED";
+    EXPECT_EQ(history.Names()[history.Point(log, 1).owner], expected) << log;
+  }
 }
 
 // The table as it stood after a log, in the list's order: what the history says must be what the
@@ -183,17 +177,17 @@ TEST(PilotHistoryTest, ReplaysEveryEntryAsTheTableStoodAfterEachLog) {
     }
     for (int k = 1; k <= state.Count(); ++k) {
       const PilotRecord& record = state.Entry(k);
-      const HistoryPoint point = history.Point(log, k);
+      const ExportedPilot point = history.Point(log, k);
       SCOPED_TRACE("log " + std::to_string(log) + " entry " + std::to_string(k));
       EXPECT_EQ(point.rank, rank_of[static_cast<std::size_t>(k - 1)]);
-      EXPECT_EQ(point.owner, FieldText(record.owner));
-      EXPECT_EQ(point.knight, FieldText(record.knight));
+      EXPECT_EQ(history.Names()[point.owner], TrimRight(FieldText(record.owner)));
+      EXPECT_EQ(history.Names()[point.knight], TrimRight(FieldText(record.knight)));
       EXPECT_EQ(point.bounty, record.bounty);
       EXPECT_EQ(point.G, record.G);
       EXPECT_EQ(point.F, record.F);
       EXPECT_EQ(point.rank == 0, IsDeadEntry(record));
       if (!IsDeadEntry(record)) {
-        EXPECT_EQ(point.pilot, FieldText(record.pilot));
+        EXPECT_EQ(history.Names()[point.pilot], TrimRight(FieldText(record.pilot)));
       }
     }
   }

@@ -13,9 +13,9 @@
 namespace torvik {
 namespace {
 
+using ::torvik::testing::AddSamplePilot;
 using ::torvik::testing::HostileList;
 using ::torvik::testing::RenderedDom;
-using ::torvik::testing::SamplePilot;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t count = 0;
@@ -47,9 +47,8 @@ ExportedList ListOf(int pilots) {
   list.title = "ＱＶ：ランキング：８／１５現在";
   list.date = "1993-08-15";
   for (int rank = 1; rank <= pilots; ++rank) {
-    list.pilots.push_back(SamplePilot(rank, "オーナー" + std::to_string(rank),
-                                      "パイロット" + std::to_string(rank), "ゼーボ",
-                                      3000 - 100 * rank));
+    AddSamplePilot(list, rank, "オーナー" + std::to_string(rank),
+                   "パイロット" + std::to_string(rank), "ゼーボ", 3000 - 100 * rank);
   }
   return list;
 }
@@ -121,7 +120,8 @@ TEST(HtmlExportTest, ChromiumRendersEveryPilotInOrderAndOneBarEach) {
   size_t at = body;
   for (const ExportedPilot& p : list.pilots) {
     const std::string row = "<tr><td class=\"n\">" + std::to_string(p.rank) + "</td><td>" +
-                            DomText(p.owner) + "</td><td>" + DomText(p.pilot) + "</td>";
+                            DomText(list.names[p.owner]) + "</td><td>" +
+                            DomText(list.names[p.pilot]) + "</td>";
     const size_t found = dom.find(row, at);
     ASSERT_NE(found, std::string::npos) << row;
     at = found;

@@ -35,10 +35,6 @@ TEST(HtmlPageTest, FrameIsSelfContainedUtf8Japanese) {
   EXPECT_EQ(page.substr(page.size() - 16), "</body>\n</html>\n");
 }
 
-TEST(HtmlPageTest, SvgTextEscapesMarkup) {
-  EXPECT_EQ(SvgText("<g>&'\""), "&lt;g&gt;&amp;&#39;&quot;");
-}
-
 TEST(HtmlPageTest, ChromiumParsesTheFrame) {
   TORVIK_SKIP_WITHOUT_CHROMIUM();
   const TempDir dir;

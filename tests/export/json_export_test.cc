@@ -12,15 +12,15 @@
 namespace torvik {
 namespace {
 
+using ::torvik::testing::AddSamplePilot;
 using ::torvik::testing::HostileList;
-using ::torvik::testing::SamplePilot;
 
 TEST(JsonExportTest, WritesOneObjectWithTheListAndItsPilots) {
   ExportedList list;
   list.title = "ＱＶ：ランキング：８／１５現在";
   list.date = "1993-08-15";
-  list.pilots.push_back(SamplePilot(1, "ヴォルムント", "ケリィ", "ゼーボ", 1610));
-  list.pilots.push_back(SamplePilot(4, "ＴＯＫＩＯ", "アヤメ", "シラヌイ", -3));
+  AddSamplePilot(list, 1, "ヴォルムント", "ケリィ", "ゼーボ", 1610);
+  AddSamplePilot(list, 4, "ＴＯＫＩＯ", "アヤメ", "シラヌイ", -3);
   EXPECT_EQ(ListAsJson(list),
             "{\n"
             "  \"title\": \"ＱＶ：ランキング：８／１５現在\",\n"
@@ -62,8 +62,9 @@ TEST(JsonExportTest, HostileNamesComeBackWholeThroughPythonsJsonParser) {
   std::string expected = list.title + "\n" + list.date + "\n";
   for (const ExportedPilot& p : list.pilots) {
     for (const std::string& field :
-         {std::to_string(p.rank), p.owner, p.pilot, p.knight, std::to_string(p.F),
-          std::to_string(p.W), std::to_string(p.D), std::to_string(p.e), std::to_string(p.G)}) {
+         {std::to_string(p.rank), list.names[p.owner], list.names[p.pilot], list.names[p.knight],
+          std::to_string(p.F), std::to_string(p.W), std::to_string(p.D), std::to_string(p.e),
+          std::to_string(p.G)}) {
       expected += field + "\x1f";
     }
     expected += std::to_string(p.bounty) + "\n";

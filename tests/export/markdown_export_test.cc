@@ -12,15 +12,15 @@
 namespace torvik {
 namespace {
 
+using ::torvik::testing::AddSamplePilot;
 using ::torvik::testing::HostileList;
-using ::torvik::testing::SamplePilot;
 
 TEST(MarkdownExportTest, WritesTitleDateAndPipeTable) {
   ExportedList list;
   list.title = "ＱＶ：ランキング：８／１５現在";
   list.date = "1993-08-15";
-  list.pilots.push_back(SamplePilot(1, "ヴォルムント", "ケリィ", "ゼーボ", 1610));
-  list.pilots.push_back(SamplePilot(4, "ＴＯＫＩＯ", "アヤメ", "シラヌイ", 232));
+  AddSamplePilot(list, 1, "ヴォルムント", "ケリィ", "ゼーボ", 1610);
+  AddSamplePilot(list, 4, "ＴＯＫＩＯ", "アヤメ", "シラヌイ", 232);
   EXPECT_EQ(ListAsMarkdown(list),
             "## ＱＶ：ランキング：８／１５現在\n"
             "\n"
@@ -74,7 +74,7 @@ TEST(MarkdownExportTest, HostileNamesStayTextInTheirOwnCells) {
     const ExportedPilot& p = list.pilots[i];
     const std::vector<std::string> cells = Cells(rows[i + 1]);
     ASSERT_EQ(cells.size(), 10u) << rows[i + 1];
-    std::string name = p.pilot;
+    std::string name = list.names[p.pilot];
     name.erase(0, name.find_first_not_of(' '));
     EXPECT_EQ(cells[0], std::to_string(p.rank));
     EXPECT_EQ(cells[1], name);

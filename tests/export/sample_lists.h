@@ -4,6 +4,7 @@
 #define TORVIK_TESTS_EXPORT_SAMPLE_LISTS_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/exported_list.h"
@@ -20,20 +21,25 @@ inline const std::vector<std::string>& HostileNames() {
   return names;
 }
 
-inline ExportedPilot SamplePilot(int rank, std::string owner, std::string pilot,
-                                 std::string knight, int bounty) {
+// Adds a pilot with these names (UTF-8) and numbers made from its rank to the list.
+inline void AddSamplePilot(ExportedList& list, int rank, std::string owner, std::string pilot,
+                           std::string knight, int bounty) {
   ExportedPilot p;
   p.rank = rank;
-  p.owner = std::move(owner);
-  p.pilot = std::move(pilot);
-  p.knight = std::move(knight);
+  const auto number = [&list](std::string name) {
+    list.names.push_back(std::move(name));
+    return list.names.size() - 1;
+  };
+  p.owner = number(std::move(owner));
+  p.pilot = number(std::move(pilot));
+  p.knight = number(std::move(knight));
   p.F = 10 + rank;
   p.W = rank;
   p.D = rank % 3;
   p.e = rank % 4 == 0 ? -1 : rank % 5;
   p.G = 1000 * rank - 5;
   p.bounty = bounty;
-  return p;
+  list.pilots.push_back(p);
 }
 
 // One pilot per hostile name, the name as owner, pilot and knight; bounties falling from 2000
@@ -45,7 +51,7 @@ inline ExportedList HostileList() {
   int rank = 1;
   for (const std::string& name : HostileNames()) {
     const int bounty = rank == static_cast<int>(HostileNames().size()) ? -7 : 2000 - 90 * rank;
-    list.pilots.push_back(SamplePilot(rank, name, name, name, bounty));
+    AddSamplePilot(list, rank, name, name, name, bounty);
     ++rank;
   }
   return list;

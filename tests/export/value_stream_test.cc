@@ -10,8 +10,8 @@
 namespace torvik {
 namespace {
 
-// Values of every size, the extremes of each field among them, changing at random logs; read back
-// forward, backward (from the start again) and while the stream grows.
+// Views with values of every size, the extremes of each field among them, changing at random logs;
+// read back forward, backward (from the start again) and while the stream grows.
 TEST(ValueStreamTest, ReadsBackEveryValueAtEveryLog) {
   std::mt19937 random(5);
   const std::vector<int64_t> sizes = {0, 1, -1, 63, -64, 64, 8191, -8192, 32767, -32768};
@@ -27,24 +27,26 @@ TEST(ValueStreamTest, ReadsBackEveryValueAtEveryLog) {
     }
   };
   ValueStream stream;
-  std::vector<EntryValues> at_log(1);  // at_log[i]: the values after log i
+  std::vector<ExportedPilot> at_log(1);  // at_log[i]: the view after log i
   ValueStream::Reader growing;
   for (int32_t log = 3; log <= 600; ++log) {
-    EntryValues values = at_log.back();
+    ExportedPilot view = at_log.back();
     const bool first = log == 3;
     if (first || random() % 3 == 0) {
-      if (random() % 2) values.names = static_cast<int32_t>(random() % 100000);
-      if (random() % 2) values.G = pick32();
-      if (random() % 2) values.F = pick16();
-      if (random() % 2) values.W = pick16();
-      if (random() % 2) values.D = pick16();
-      if (random() % 2) values.e = pick16();
-      if (random() % 2) values.bounty = pick16();
-      stream.Append(log, values);
+      if (random() % 2) view.owner = random() % 100000;
+      if (random() % 2) view.pilot = random() % 3;
+      if (random() % 2) view.knight = random() % 100000;
+      if (random() % 2) view.G = pick32();
+      if (random() % 2) view.F = pick16();
+      if (random() % 2) view.W = pick16();
+      if (random() % 2) view.D = pick16();
+      if (random() % 2) view.e = pick16();
+      if (random() % 2) view.bounty = pick16();
+      stream.Append(log, view);
     }
-    at_log.resize(static_cast<std::size_t>(log) + 1, values);
-    at_log[static_cast<std::size_t>(log)] = values;
-    EXPECT_EQ(growing.At(stream, log), values) << log;
+    at_log.resize(static_cast<std::size_t>(log) + 1, view);
+    at_log[static_cast<std::size_t>(log)] = view;
+    EXPECT_EQ(growing.At(stream, log), view) << log;
   }
   ValueStream::Reader reader;
   for (int32_t log = 3; log <= 600; ++log) {
@@ -55,12 +57,20 @@ TEST(ValueStreamTest, ReadsBackEveryValueAtEveryLog) {
   }
   // A few bytes a change: the changes of a pilot's record are mostly small.
   ValueStream small;
-  EntryValues values{12, 20000, 10, 5, 2, -1, 900};
+  ExportedPilot view{.owner = 12,
+                     .pilot = 13,
+                     .knight = 14,
+                     .F = 10,
+                     .W = 5,
+                     .D = 2,
+                     .e = -1,
+                     .G = 20000,
+                     .bounty = 900};
   for (int32_t log = 1; log <= 1000; ++log) {
-    ++values.F;
-    values.G += 37;
-    values.bounty = static_cast<int16_t>(values.bounty + 3);
-    small.Append(log, values);
+    ++view.F;
+    view.G += 37;
+    view.bounty += 3;
+    small.Append(log, view);
   }
   EXPECT_LT(small.Size(), 1000u * 6);
 }

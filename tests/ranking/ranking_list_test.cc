@@ -124,7 +124,7 @@ TEST_F(RankingListTest, ReadsTheDateAndTheRows) {
   dir_.Write("TORVIK.LST",
              ListText({row1, "", "not a row: any length " + std::string(60, 'x'), row2}));
   RankingTable table;
-  EXPECT_EQ(ReadRankingList(list_, table), 930815);
+  EXPECT_EQ(ReadRankingList(list_, table).list_date, 930815);
   // The rank column is never read: the 79-byte row with 死 is an entry with its pilot.
   const std::vector<std::string> expected = {Describe(Parsed(row1)), Describe(Parsed(row2))};
   EXPECT_EQ(Entries(table), expected);
@@ -132,27 +132,40 @@ TEST_F(RankingListTest, ReadsTheDateAndTheRows) {
   EXPECT_EQ(console_.Transcript(), "");
 }
 
-struct DateCase {
+struct HeadingCase {
   const char* name;
   std::string text;
-  int32_t date;
+  int32_t list_date;
+  std::string title;
+  std::string date_text;
 };
 
-TEST_F(RankingListTest, ListDateAndEmptyLists) {
-  const std::vector<DateCase> cases = {
-      {"empty file", "", 0},
-      {"only the end mark", "\x1A" "rest", 0},
-      {"date line", ListText({}), 930815},
-      {"first date line counts", CrLfLines({"Ver.2001-02-03", "Ver.1993-08-15", kSeparator,
-                                            kSeparator}), 10203},
-      {"date line in any shape", CrLfLines({"Ver.xx12x34x56", "+---+", "+---+x"}), 123456},
-      {"no digits", CrLfLines({"Ver.", "+---+", "+---+"}), 0},
-      {"separators need only five bytes", CrLfLines({"Ver.1993-08-15", "+---+", "+---+"}), 930815},
+TEST_F(RankingListTest, HeadingAndEmptyLists) {
+  const std::string blank_lines = "  \r\n" + kFullSpace + "\r\n";
+  const std::vector<HeadingCase> cases = {
+      {"empty file", "", 0, "", ""},
+      {"only the end mark", "\x1A" "rest", 0, "", ""},
+      {"as the writer writes it", ListText({}), 930815, kTitle0815, "1993-08-15"},
+      {"first date line counts",
+       CrLfLines({"Ver.2001-02-03", "Ver.1993-08-15", kSeparator, kSeparator}), 10203, "",
+       "2001-02-03"},
+      {"date line in any shape", CrLfLines({"Ver.xx12x34x56  ", "+---+", "+---+x"}), 123456, "",
+       "xx12x34x56"},
+      {"no digits", CrLfLines({"Ver.", "+---+", "+---+"}), 0, "", ""},
+      {"separators need only five bytes", CrLfLines({"Ver.1993-08-15", "+---+", "+---+"}), 930815,
+       "", "1993-08-15"},
+      {"the title is the first line that is not blank",
+       blank_lines +
+           CrLfLines({"TITLE " + kFullSpace, "second", "Ver.1993-08-15", "+---+", "+---+"}),
+       930815, "TITLE", "1993-08-15"},
   };
-  for (const DateCase& c : cases) {
+  for (const HeadingCase& c : cases) {
     dir_.Write("TORVIK.LST", c.text);
     RankingTable table;
-    EXPECT_EQ(ReadRankingList(list_, table), c.date) << c.name;
+    const ListHeading heading = ReadRankingList(list_, table);
+    EXPECT_EQ(heading.list_date, c.list_date) << c.name;
+    EXPECT_EQ(heading.title, c.title) << c.name;
+    EXPECT_EQ(heading.date_text, c.date_text) << c.name;
     EXPECT_EQ(table.Count(), 0) << c.name;
   }
 }
@@ -450,7 +463,10 @@ TEST_F(RankingListTest, AWrittenListReadsBackAsTheSameTable) {
   table.Append(Parsed(Row76({.owner = "GONE", .pilot = ""})), "Test");
   WriteRankingList(list_, table, true, 930815);
   RankingTable back;
-  EXPECT_EQ(ReadRankingList(list_, back), 930815);
+  const ListHeading heading = ReadRankingList(list_, back);
+  EXPECT_EQ(heading.list_date, 930815);
+  EXPECT_EQ(heading.title, kTitle0815);
+  EXPECT_EQ(heading.date_text, "1993-08-15");
   std::vector<std::string> expected = Entries(table);
   expected.pop_back();  // the dead entry is not written
   EXPECT_EQ(Entries(back), expected);

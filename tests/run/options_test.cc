@@ -3,11 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvik {
 namespace {
+
+// The name of the format among the names the options know.
+template <typename Format>
+std::string NameOf(Format format, std::optional<Format> (*named)(std::string_view)) {
+  for (const char* name : {"csv", "json", "markdown", "html"}) {
+    if (named(name) == format) return name;
+  }
+  return "?";
+}
 
 // The parts of the result a case looks at, as one line, so a case shows what it got.
 std::string Shown(const Options& options) {
@@ -15,8 +26,12 @@ std::string Shown(const Options& options) {
   if (options.help) shown += "help ";
   if (options.version) shown += "version ";
   if (options.dry_run) shown += "dry-run ";
-  if (!options.export_format.empty()) shown += "export=" + options.export_format + " ";
-  if (!options.history_format.empty()) shown += "history=" + options.history_format + " ";
+  if (options.export_format) {
+    shown += "export=" + NameOf(*options.export_format, &ExportFormatNamed) + " ";
+  }
+  if (options.history_format) {
+    shown += "history=" + NameOf(*options.history_format, &HistoryFormatNamed) + " ";
+  }
   if (!options.unknown_option.empty()) shown += "unknown[" + options.unknown_option + "] ";
   shown += "words";
   for (const std::string& word : options.words) shown += " [" + word + "]";

@@ -1,5 +1,5 @@
 // The ends of a run whose output goes to standard output.
-#include "export/output_stops.h"
+#include "run/output_stops.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +14,7 @@ void StopWithConsoleNotes() {
   throw RunEnd(kJobNotDone);
 }
 
-void StopOnUnreadableList(const RunFailure& failure, const std::string& name) {
+void StopWithListNote(const RunFailure& failure, const std::string& name) {
   std::string note = name + ": " + std::string(failure.text());
   if (failure.line() > 0) note += " line " + TrimmedNumber(failure.line());
   NoteOnStandardError(note);

@@ -1,7 +1,7 @@
 // The ends of a run whose output goes to standard output (an export, a history): its messages go
 // to standard error instead of the console, with the exit status that tells what happened.
-#ifndef TORVIK_EXPORT_OUTPUT_STOPS_H_
-#define TORVIK_EXPORT_OUTPUT_STOPS_H_
+#ifndef TORVIK_RUN_OUTPUT_STOPS_H_
+#define TORVIK_RUN_OUTPUT_STOPS_H_
 
 #include <string>
 
@@ -15,7 +15,7 @@ namespace torvik {
 
 // A list that cannot be read whole: one note, the list's name, ": ", the failure's text and, at a
 // line, " line " and its number ("torvik: TORVIK.LST: Input past end of file line 2"); status 1.
-[[noreturn]] void StopOnUnreadableList(const RunFailure& failure, const std::string& name);
+[[noreturn]] void StopWithListNote(const RunFailure& failure, const std::string& name);
 
 // Another run-time failure: its report line as a note; status 255.
 [[noreturn]] void StopOnRunFailure(const RunFailure& failure);
@@ -26,4 +26,4 @@ namespace torvik {
 
 }  // namespace torvik
 
-#endif  // TORVIK_EXPORT_OUTPUT_STOPS_H_
+#endif  // TORVIK_RUN_OUTPUT_STOPS_H_

@@ -1,23 +1,13 @@
 // The export run: the ranking list read as the update run reads it and written to standard output
 // in UTF-8 as CSV, JSON, Markdown or a web page.
-#ifndef TORVIK_EXPORT_EXPORT_RUN_H_
-#define TORVIK_EXPORT_EXPORT_RUN_H_
+#ifndef TORVIK_RUN_EXPORT_RUN_H_
+#define TORVIK_RUN_EXPORT_RUN_H_
 
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "export/exported_list.h"
+#include "export/formats.h"
 
 namespace torvik {
-
-enum class ExportFormat { kCsv, kJson, kMarkdown, kHtml };
-
-// The format of the name "csv", "json", "markdown" or "html" (lower case, as the options give it); none for another.
-std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
-
-// The list in the format.
-std::string ExportOf(ExportFormat format, const ExportedList& list);
 
 // Reads the list file (ReadRankingList, with the formula found as in every run but announced
 // nowhere) under the lock of the list's directory, so it waits for an update run of the list in
@@ -33,4 +23,4 @@ std::string ExportOf(ExportFormat format, const ExportedList& list);
 
 }  // namespace torvik
 
-#endif  // TORVIK_EXPORT_EXPORT_RUN_H_
+#endif  // TORVIK_RUN_EXPORT_RUN_H_

@@ -1,18 +1,20 @@
 // The history run.
-#include "export/history_run.h"
+#include "run/history_run.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "export/history_csv.h"
-#include "export/history_html.h"
-#include "export/history_json.h"
-#include "export/output_stops.h"
+#include "export/history.h"
 #include "failure/failure.h"
 #include "formula/formula_source.h"
 #include "logs/log_scan.h"
 #include "logs/log_selection.h"
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_table.h"
+#include "run/list_or_empty.h"
+#include "run/log_labels.h"
+#include "run/output_stops.h"
 #include "services/files.h"
 #include "services/process.h"
 
@@ -23,31 +25,19 @@ namespace {
 // Standard output is written in pieces of about this size.
 constexpr std::size_t kOutputPiece = 64 * 1024;
 
-// The list as the update run reads it: a missing list is an empty table with list date 0.
-int32_t ReadListOrNone(const std::string& name, RankingTable& table) {
-  try {
-    return ReadRankingList(name, table);
-  } catch (const RunFailure& failure) {
-    CloseFile(kListChannel);
-    if (!IsMissingList(failure)) throw;
-    table = RankingTable();
-    return 0;
-  }
-}
-
 // The formula, the list, the selection and the scan, a snapshot after each log; every failure
 // and stop ends the run here, with its lines on standard error.
-PilotHistory ScannedHistory(const HistorySources& sources) {
+PilotHistory ScannedHistory(const RunSettings& settings) {
   bool reading_list = false;
   try {
     LoadBountyFormula();
     TakeConsoleLines();  // the formula's announcement
     RankingTable table;
     reading_list = true;
-    const int32_t list_date = ReadListOrNone(sources.list_file_name, table);
+    const ListHeading heading = ReadListOrEmpty(settings.list_file_name, table);
     reading_list = false;
     const LogSelection selection =
-        SelectLogFiles(sources.log_pattern, sources.automatic, list_date);
+        SelectLogFiles(settings.log_pattern, settings.automatic, heading.list_date);
     const std::vector<std::string> labels = LogLabels(selection.names);
     PilotHistory history;
     ScanOptions options;
@@ -55,11 +45,11 @@ PilotHistory ScannedHistory(const HistorySources& sources) {
     options.after_log = [&history, &labels](int i, const RankingTable& now) {
       history.TakeSnapshot(now, labels[static_cast<std::size_t>(i - 1)]);
     };
-    ScanLogFiles(selection.names, sources.log_directory, table, options);
+    ScanLogFiles(selection.names, settings.log_directory, table, options);
     return history;
   } catch (const RunFailure& failure) {
     CloseAll();
-    if (reading_list) StopOnUnreadableList(failure, sources.list_file_name);
+    if (reading_list) StopWithListNote(failure, settings.list_file_name);
     StopOnRunFailure(failure);
   } catch (const RunEnd&) {
     CloseAll();
@@ -93,27 +83,9 @@ class StandardOutputSink {
 
 }  // namespace
 
-std::optional<HistoryFormat> HistoryFormatNamed(std::string_view name) {
-  if (name == "csv") return HistoryFormat::kCsv;
-  if (name == "json") return HistoryFormat::kJson;
-  if (name == "html") return HistoryFormat::kHtml;
-  return std::nullopt;
-}
-
-void WriteHistory(HistoryFormat format, const PilotHistory& history, const TextSink& sink) {
-  switch (format) {
-    case HistoryFormat::kCsv:
-      return WriteHistoryCsv(history, sink);
-    case HistoryFormat::kJson:
-      return WriteHistoryJson(history, sink);
-    case HistoryFormat::kHtml:
-      return WriteHistoryHtml(history, sink);
-  }
-}
-
-void RunHistory(HistoryFormat format, const HistorySources& sources) {
+void RunHistory(HistoryFormat format, const RunSettings& settings) {
   KeepConsoleInMemory();
-  const PilotHistory history = ScannedHistory(sources);
+  const PilotHistory history = ScannedHistory(settings);
   StandardOutputSink output;
   WriteHistory(format, history, [&output](std::string_view piece) { output.Add(piece); });
   EndAfterOutput(output.Finish());

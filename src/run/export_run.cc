@@ -1,0 +1,49 @@
+// The export run.
+#include "run/export_run.h"
+
+#include "export/exported_list.h"
+#include "failure/failure.h"
+#include "formula/formula_source.h"
+#include "ranking/ranking_list.h"
+#include "ranking/ranking_table.h"
+#include "run/output_stops.h"
+#include "services/directory_lock.h"
+#include "services/files.h"
+#include "services/process.h"
+
+namespace torvik {
+
+namespace {
+
+// The formula, then the list, in the format; every failure and stop ends the run here, with its
+// lines on standard error.
+std::string ExportedText(ExportFormat format, const std::string& name) {
+  bool reading_list = false;
+  try {
+    LoadBountyFormula();
+    TakeConsoleLines();  // the formula's announcement
+    RankingTable table;
+    reading_list = true;
+    // An update run of the list finishes first.
+    const DirectoryLock lock = LockDirectoryOf(name);
+    const ListHeading heading = ReadRankingList(name, table);
+    return ExportOf(format, ExportedListOf(heading, table));
+  } catch (const RunFailure& failure) {
+    CloseAll();
+    if (reading_list) StopWithListNote(failure, name);
+    StopOnRunFailure(failure);
+  } catch (const RunEnd&) {
+    CloseAll();
+    StopWithConsoleNotes();
+  }
+}
+
+}  // namespace
+
+void RunExport(ExportFormat format, const std::string& list_file_name) {
+  KeepConsoleInMemory();
+  const std::string output = ExportedText(format, list_file_name);
+  EndAfterOutput(WriteStandardOutput(output));
+}
+
+}  // namespace torvik
