@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <span>
 
-#include "formula/bounty_formula.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
 #include "failure/failure.h"
@@ -201,8 +200,6 @@ std::string FormatRankingRow(const PilotRecord& record) {
 }
 
 void FormatRankingRowInto(const PilotRecord& record, std::span<char, kRankingRowBytes> row) {
-  const int16_t bounty =
-      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
   std::fill(row.begin(), row.end(), ' ');
   for (int border : {1, 5, 20, 37, 54, 65, 71, 76}) row[static_cast<std::size_t>(border - 1)] = '|';
   if (IsDeadEntry(record)) Place(row, 2, kDeadRank);
@@ -219,7 +216,7 @@ void FormatRankingRowInto(const PilotRecord& record, std::span<char, kRankingRow
   }
   // The last 5 bytes of three spaces and the number text, which has at least two bytes.
   PlaceNumber(row, 66, record.G, 5);
-  PlaceNumber(row, 72, bounty, 4);
+  PlaceNumber(row, 72, record.bounty, 4);
 }
 
 void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,

@@ -37,8 +37,8 @@ int32_t ReadRankingList(const std::string& name, RankingTable& table);
 // directory): a first run's list, which counts as an empty table with list date 0.
 bool IsMissingList(const RunFailure& failure);
 
-// The 76-byte row of the record (rank column "死 " for a dead entry, else three spaces); the bounty
-// is evaluated anew, so a faulty formula fails or stops the run here as EvaluateBounty does.
+// The 76-byte row of the record (rank column "死 " for a dead entry, else three spaces), with the
+// bounty the record holds (ParseRankingRow evaluated it from the same values).
 std::string FormatRankingRow(const PilotRecord& record);
 inline constexpr std::size_t kRankingRowBytes = 76;
 // FormatRankingRow written into a row buffer of the caller, so that showing a row builds no text.
