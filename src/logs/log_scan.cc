@@ -1,6 +1,7 @@
 // Scanning the selected logs with a progress line per file, merging every ranking row.
 #include "logs/log_scan.h"
 
+#include <span>
 #include <string_view>
 
 #include "failure/failure.h"
@@ -45,7 +46,8 @@ ProgressLine ProgressLineOf(int i, int n, const std::string& name, int32_t size)
   line.head += ") ";
   line.head += TrimRight(LeftBytes(name, kShownNameBytes));
   line.head += kHeadDots;
-  line.tail = "    /" + RightAlignNumber(size, kFigureColumns) + "KB)";
+  line.tail = "    /    KB)";
+  RightAlignNumber(size, std::span(line.tail).subspan(5, kFigureColumns));
   return line;
 }
 
@@ -59,7 +61,9 @@ int PrintProgressHead(const ProgressLine& line) {
 
 void ShowFigure(int position_column, int32_t figure) {
   MoveCursor(CursorRow(), position_column);
-  PrintText(RightAlignNumber(figure, kFigureColumns), kNoLineEnd);
+  char shown[kFigureColumns];
+  RightAlignNumber(figure, shown);
+  PrintText(std::string_view(shown, sizeof shown), kNoLineEnd);
 }
 
 // Log i of n: every line read, the progress line kept up (unless quiet), every ranking row

@@ -236,7 +236,7 @@ std::string FileReader::ReadText() {
   std::string text;
   FinishField(UnquotedField(text), kOperation);
   const std::size_t start = text.find_first_not_of("\t\n");
-  return start == std::string::npos ? Text() : TrimRight(std::string_view(text).substr(start));
+  return start == std::string::npos ? Text() : Text(TrimRight(std::string_view(text).substr(start)));
 }
 
 // Up to a comma, a blank or a CR; an LF stays in the text, NULs are dropped.

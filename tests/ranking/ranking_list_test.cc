@@ -111,7 +111,7 @@ TEST_F(RankingListTest, FormatsTheColumnsOfARecord) {
        "|   |" + kFullAtoG + "|P               |                |  0  0 0--|    0|   0|"},
   };
   for (const FormatCase& c : cases) {
-    const std::string row = FormatRankingRow(c.record);
+    const std::string row(FieldText(FormatRankingRow(c.record)));
     EXPECT_EQ(row, c.expected) << c.name;
     EXPECT_EQ(row.size(), 76u) << c.name;
   }
