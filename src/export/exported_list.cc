@@ -16,7 +16,7 @@ ListHeading ReadOpenHeading() {
   ListHeading heading;
   if (AtEnd(kListChannel)) return heading;
   for (;;) {
-    const std::string line = ReadLine(kListChannel);
+    const std::string line(ReadLine(kListChannel));
     if (line.starts_with(kDateLineHead)) {
       heading.date = TrimRight(std::string_view(line).substr(kDateLineHead.size()));
       return heading;

@@ -8,6 +8,7 @@
 #include "ranking/merge.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
+#include "services/file_reader.h"
 #include "services/files.h"
 #include "services/process.h"
 #include "text/number_text.h"
@@ -73,16 +74,19 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
   OpenInput(log_directory + name, kLogChannel);
   const int32_t size = FileLength(kLogChannel) / kBytesPerKB;
   const ProgressLine progress = ProgressLineOf(i, n, name, size);
+  FileReader& reader = InputReader(kLogChannel);
   int32_t shown = 0;
   int position_column = 0;  // 0 until the head has been printed
-  std::string spill;  // a line that does not stand whole in the reader's buffer
-  while (!AtEnd(kLogChannel)) {
-    const std::string_view line = ReadLineView(kLogChannel, spill);
+  // The cursor stands in column 1: at the first line, and after the merge showed a replaced entry
+  // (only the merge ends a row while the scan reads a log).
+  bool new_screen_line = true;
+  while (!reader.AtEnd()) {
+    const std::string_view line = reader.ReadLine();
     if (!quiet) {
-      const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
-      // A new screen line has begun: the first line, or after the merge showed a replaced entry.
-      if (position_column == 0 || CursorColumn() == 1) {
+      const int32_t position = reader.ReadPosition() / kBytesPerKB;
+      if (new_screen_line) {
         position_column = PrintProgressHead(progress);
+        new_screen_line = false;
       }
       if (shown < position) {
         if (PollKey() == kEscapeKey) EndRun(kJobNotDone);
@@ -91,7 +95,9 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
       }
     }
     const RowLayout layout = ClassifyRankingRow(line);
-    if (layout != RowLayout::kNone) MergeLogRow(table, line, layout, !quiet);
+    if (layout == RowLayout::kNone) continue;
+    MergeLogRow(table, line, layout, !quiet);
+    if (!quiet) new_screen_line = CursorColumn() == 1;
   }
   if (!quiet) {
     // A log without a line still gets its whole progress line.

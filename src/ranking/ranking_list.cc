@@ -41,7 +41,7 @@ class ListLines {
  public:
   std::string Next() {
     ++line_;
-    return ReadLine(kListChannel);
+    return std::string(ReadLine(kListChannel));
   }
   // Reads up to and including the next line that begins with `head`.
   std::string SkipTo(std::string_view head) {
