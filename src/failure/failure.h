@@ -75,9 +75,8 @@ class RunFailure : public std::exception {
 // " in module TORVIK   at ", the operation, and " " + file (+ " " + hint) where a file is involved.
 std::string FailureReportLine(const RunFailure& failure);
 
-// Raises the run-time failure. Cold and taking views, so that a check that may fail costs its
-// caller no more than the test and a call.
-[[noreturn, gnu::cold]] void Fail(int number, std::string_view operation,
+// Raises the run-time failure.
+[[noreturn]] void Fail(int number, std::string_view operation,
                                   std::string_view file = {}, std::string_view hint = {});
 
 // The exit statuses of a run, so that a script can tell a job done from nothing done.

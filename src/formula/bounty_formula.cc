@@ -123,11 +123,10 @@ const std::vector<Token>& Tokens() {
   EndRun(kJobNotDone);
 }
 
-// Out of line, so that the checks before it stay small.
-[[noreturn, gnu::noinline]] void FailHere(int number) { Fail(number, kOperation); }
+[[noreturn]] void FailHere(int number) { Fail(number, kOperation); }
 
 double Finite(double result) {
-  if (!std::isfinite(result)) [[unlikely]] FailHere(kOverflow);
+  if (!std::isfinite(result)) FailHere(kOverflow);
   return result;
 }
 

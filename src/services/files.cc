@@ -46,18 +46,11 @@ Channel& OpenChannel(int number, const char* operation) {
   return Slot(number);
 }
 
-// Why a channel is not one open for input: 52 for a bad number or a closed channel, else 54.
-[[noreturn, gnu::cold, gnu::noinline]] void FailAsInput(int number, const char* operation) {
-  Channel& channel = OpenChannel(number, operation);
-  Fail(kBadFileMode, operation, channel.name);
-}
-
-// Called for every line of a log, so the usual case is kept to two tests.
+// A channel open for input; a bad number or a closed channel fails with 52, an output with 54.
 Channel& InputChannel(int number, const char* operation) {
-  if (IsChannel(number) && Slot(number).mode == Mode::kInput) [[likely]] {
-    return Slot(number);
-  }
-  FailAsInput(number, operation);
+  Channel& channel = OpenChannel(number, operation);
+  if (channel.mode != Mode::kInput) Fail(kBadFileMode, operation, channel.name);
+  return channel;
 }
 
 Channel& OutputChannel(int number, const char* operation) {
