@@ -115,8 +115,6 @@ class Console {
     Flush();
   }
 
-  std::string PendingEnd() const { return output_->EndBytes(row_used_); }
-
   void Flush() {
     if (!pending_.empty()) device_->Write(pending_.view());
     pending_.clear();
@@ -315,11 +313,6 @@ std::string PollKey() {
 void FlushConsole() {
   BusyScope busy;
   Current().Flush();
-}
-
-std::string PendingConsoleEnd() {
-  BusyScope busy;
-  return Current().PendingEnd();
 }
 
 void KeepConsoleInMemory() {

@@ -81,10 +81,6 @@ void FlushConsole();
 // conversion, no keys.
 void StartDefaultConsole();
 
-// The bytes FinishConsole would send now (the row being built and the end sequences), without
-// sending them or changing anything. For tests of what the console shows.
-std::string PendingConsoleEnd();
-
 // For a run whose standard output carries something else (an export): from here on the console
 // shows nothing on standard output; what it would show is kept in memory (a transcript, in
 // Shift-JIS, no colour, at most 16 KiB), so its messages can be given on standard error instead.
