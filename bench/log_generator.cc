@@ -229,11 +229,20 @@ struct Date {
     }
   }
   std::string LogName() const {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "%02d%02d%02d.LOG", year % 100, month, day);
     return name;
   }
 };
+
+// The first line of the day's log.
+std::string DayTitle(const Date& date) {
+  std::string title(kDayTitle);
+  ReplaceAll(title, "{Y}", std::to_string(date.year));
+  ReplaceAll(title, "{MO}", std::to_string(date.month));
+  ReplaceAll(title, "{D}", std::to_string(date.day));
+  return title;
+}
 
 struct Pilot {
   PilotState state;
@@ -322,11 +331,7 @@ void LogSetBuilder::Line(std::string_view text) {
 
 std::string LogSetBuilder::Day(const Date& date) {
   text_.clear();
-  std::string title(kDayTitle);
-  ReplaceAll(title, "{Y}", std::to_string(date.year));
-  ReplaceAll(title, "{MO}", std::to_string(date.month));
-  ReplaceAll(title, "{D}", std::to_string(date.day));
-  Line(title);
+  Line(DayTitle(date));
   Line("");
   battle_ = 0;
   const int tables = random_.Between(profile_.tables_min, profile_.tables_max);
@@ -580,11 +585,7 @@ void DecadeBuilder::Change(PilotState& s) {
 
 std::string DecadeBuilder::Day(const Date& date) {
   text_.clear();
-  std::string title(kDayTitle);
-  ReplaceAll(title, "{Y}", std::to_string(date.year));
-  ReplaceAll(title, "{MO}", std::to_string(date.month));
-  ReplaceAll(title, "{D}", std::to_string(date.day));
-  Line(title);
+  Line(DayTitle(date));
   Line("");
   int battle = 0;
   for (const std::size_t end = text_.size() + narration_bytes_; text_.size() < end;) {
@@ -636,6 +637,20 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// Writes the builder's log of each day from `date` on, one a day while `more(day, summary)` holds
+// (day counted from 0), and counts them in the builder's summary.
+template <class Builder, class More>
+void WriteDays(Builder& builder, const fs::path& directory, Date date, More more) {
+  LogSetSummary& summary = builder.summary();
+  for (int day = 0; more(day, summary); ++day, date.Next()) {
+    const std::string text = builder.Day(date);
+    WriteFile(directory / date.LogName(), text);
+    if (summary.files++ == 0) summary.first_name = date.LogName();
+    summary.last_name = date.LogName();
+    summary.bytes += static_cast<int64_t>(text.size());
+  }
+}
+
 }  // namespace
 
 std::optional<LogKind> ParseLogKind(std::string_view word) {
@@ -684,36 +699,22 @@ LogSetSummary WriteLogSet(const fs::path& directory, const LogSetOptions& option
   fs::create_directories(directory);
   if (options.kind == LogKind::kDecadeNumbers || options.kind == LogKind::kDecadeOwners) {
     DecadeBuilder builder(options, std::max(kDecadeMinDayBytes, options.total_bytes / kDecadeDays));
-    LogSetSummary& summary = builder.summary();
-    Date date{1990, 1, 1};
-    for (int day = 0; day < kDecadeDays; ++day, date.Next()) {
-      const std::string text = builder.Day(date);
-      WriteFile(directory / date.LogName(), text);
-      if (summary.files++ == 0) summary.first_name = date.LogName();
-      summary.last_name = date.LogName();
-      summary.bytes += static_cast<int64_t>(text.size());
-    }
-    summary.pilots = builder.pilots();
-    summary.listed = builder.Listed();
-    return summary;
+    WriteDays(builder, directory, Date{1990, 1, 1},
+              [](int day, const LogSetSummary&) { return day < kDecadeDays; });
+    builder.summary().pilots = builder.pilots();
+    builder.summary().listed = builder.Listed();
+    return builder.summary();
   }
   const int64_t day_bytes = std::max(kDayBytes, options.total_bytes / kDaysUpTo1999 + 1);
   const int planned_days =
       static_cast<int>(std::clamp<int64_t>(options.total_bytes / day_bytes, 1, kDaysUpTo1999));
   LogSetBuilder builder(options, planned_days, day_bytes);
-  LogSetSummary& summary = builder.summary();
-  Date date;
-  for (int day = 0; day < kDaysUpTo1999 && (day == 0 || summary.bytes < options.total_bytes);
-       ++day, date.Next()) {
-    const std::string text = builder.Day(date);
-    WriteFile(directory / date.LogName(), text);
-    if (summary.files++ == 0) summary.first_name = date.LogName();
-    summary.last_name = date.LogName();
-    summary.bytes += static_cast<int64_t>(text.size());
-  }
-  summary.pilots = builder.pilots_named();
-  summary.listed = builder.Listed();
-  return summary;
+  WriteDays(builder, directory, Date{}, [&](int day, const LogSetSummary& summary) {
+    return day < kDaysUpTo1999 && (day == 0 || summary.bytes < options.total_bytes);
+  });
+  builder.summary().pilots = builder.pilots_named();
+  builder.summary().listed = builder.Listed();
+  return builder.summary();
 }
 
 }  // namespace torvik::bench
