@@ -245,7 +245,7 @@ TEST(TrimTest, LengthDependsOnTheCharactersBeforeTheEnd) {
 
 // The characters walked from the first byte, as the rules define them: the end of the last one
 // that is not blank, a lone lead byte at the end never kept.
-std::size_t TrimmedLengthByWalk(std::string_view text) {
+std::size_t KeptByWalk(std::string_view text) {
   std::size_t keep = 0;
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
@@ -272,7 +272,7 @@ TEST(TrimTest, LengthFromTheEndEqualsTheWalkFromTheStart) {
   for (int round = 0; round < 200000; ++round) {
     std::string text(static_cast<std::size_t>(length(random)), ' ');
     for (char& byte : text) byte = kBytes[pick(random)];
-    ASSERT_EQ(TrimRight(text), text.substr(0, TrimmedLengthByWalk(text)))
+    ASSERT_EQ(TrimRight(text), text.substr(0, KeptByWalk(text)))
         << ::testing::PrintToString(text);
   }
 }
