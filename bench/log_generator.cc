@@ -218,7 +218,7 @@ struct Date {
 
   void Next() {
     static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = year % 4 == 0;  // right for 1993-1999
+    const bool leap = year % 4 == 0;  // right for 1990-1999
     const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
     if (++day > last) {
       day = 1;
@@ -229,11 +229,20 @@ struct Date {
     }
   }
   std::string LogName() const {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "%02d%02d%02d.LOG", year % 100, month, day);
     return name;
   }
 };
+
+// The first line of the day's log.
+std::string DayTitle(const Date& date) {
+  std::string title(kDayTitle);
+  ReplaceAll(title, "{Y}", std::to_string(date.year));
+  ReplaceAll(title, "{MO}", std::to_string(date.month));
+  ReplaceAll(title, "{D}", std::to_string(date.day));
+  return title;
+}
 
 struct Pilot {
   PilotState state;
@@ -322,11 +331,7 @@ void LogSetBuilder::Line(std::string_view text) {
 
 std::string LogSetBuilder::Day(const Date& date) {
   text_.clear();
-  std::string title(kDayTitle);
-  ReplaceAll(title, "{Y}", std::to_string(date.year));
-  ReplaceAll(title, "{MO}", std::to_string(date.month));
-  ReplaceAll(title, "{D}", std::to_string(date.day));
-  Line(title);
+  Line(DayTitle(date));
   Line("");
   battle_ = 0;
   const int tables = random_.Between(profile_.tables_min, profile_.tables_max);
@@ -498,6 +503,122 @@ void LogSetBuilder::Recruit() {
   pilots_.push_back(recruit);
 }
 
+constexpr int kDecadeDays = 3652;         // 1 January 1990 to 31 December 1999
+constexpr int64_t kDecadeMinDayBytes = 4096;
+constexpr int kDecadeMinPilots = 20;
+constexpr int kDecadeMaxPilots = 900;
+constexpr int kDecadeOwners = 1000;  // the owners of the season
+
+// A decade of daily logs: each day a little narration and one table that shows every pilot of a
+// fixed roster with a newer record (G moves every day, F and W now and then), so that every row
+// replaces its entry. With changing owners every pilot also has another owner every day, drawn
+// from the season's own names, so the names a history meets stay few however long it runs.
+class DecadeBuilder {
+ public:
+  DecadeBuilder(const LogSetOptions& options, int64_t day_bytes);
+
+  // The whole text of the day's log.
+  std::string Day(const Date& date);
+  LogSetSummary& summary() { return summary_; }
+  int pilots() const { return static_cast<int>(roster_.size()); }
+  // Every pilot with its record of the last day.
+  const std::vector<PilotState>& Listed() const { return roster_; }
+
+ private:
+  void Line(std::string_view text);
+  void Change(PilotState& s);
+
+  const bool owners_change_;
+  Random random_;
+  std::vector<std::string> owner_names_;  // what an owner is drawn from
+  std::vector<PilotState> roster_;
+  int64_t narration_bytes_ = 0;
+  std::string text_;
+  LogSetSummary summary_;
+};
+
+DecadeBuilder::DecadeBuilder(const LogSetOptions& options, int64_t day_bytes)
+    : owners_change_(options.kind == LogKind::kDecadeOwners), random_(options.seed) {
+  const int pilots = static_cast<int>(
+      std::clamp<int64_t>(day_bytes * 9 / 10 / 80, kDecadeMinPilots, kDecadeMaxPilots));
+  narration_bytes_ = std::max<int64_t>(0, day_bytes - static_cast<int64_t>(pilots) * 80 - 400);
+  const auto owners = KatakanaNames(kDecadeOwners, 7, options.seed ^ 0x6f776e657273ull);
+  const auto names = KatakanaNames(pilots, 8, options.seed ^ 0x70696c6f7473ull);
+  // The season's own names that fit an owner's 14 columns.
+  owner_names_ = owners;
+  for (const std::string& name : names) {
+    if (name.size() <= 14) owner_names_.push_back(name);
+  }
+  for (const std::string& name : names) {
+    PilotState s;
+    s.owner = random_.Pick(owners);
+    s.pilot = name;
+    s.knight = std::string(kKnights[random_.Next() % kKnights.size()]);
+    s.F = random_.Between(0, 30);
+    s.W = random_.Between(0, s.F);
+    s.D = random_.Between(0, 12);
+    s.e = random_.Chance(0.3) ? -1 : random_.Between(0, 9);
+    s.G = random_.Between(0, 20000);
+    roster_.push_back(std::move(s));
+  }
+}
+
+void DecadeBuilder::Line(std::string_view text) {
+  text_ += text;
+  text_ += "\r\n";
+  ++summary_.lines;
+}
+
+void DecadeBuilder::Change(PilotState& s) {
+  if (random_.Chance(0.02) && s.F < kMaxF) {
+    ++s.F;
+    if (random_.Chance(0.5)) ++s.W;
+  }
+  const int step = random_.Between(1, 40);
+  s.G = s.G + step <= kMaxG ? s.G + step : s.G - step;
+  if (owners_change_) {
+    std::string owner = s.owner;
+    while (owner == s.owner) owner = random_.Pick(owner_names_);
+    s.owner = std::move(owner);
+  }
+}
+
+std::string DecadeBuilder::Day(const Date& date) {
+  text_.clear();
+  Line(DayTitle(date));
+  Line("");
+  int battle = 0;
+  for (const std::size_t end = text_.size() + narration_bytes_; text_.size() < end;) {
+    std::string line(kNarration[0]);  // names nobody
+    ReplaceAll(line, "{N}", std::to_string(++battle));
+    ReplaceAll(line, "{M}", std::to_string(random_.Between(10, 59)));
+    ReplaceAll(line, "{PLACE}", kPlaces[random_.Next() % kPlaces.size()]);
+    Line(line);
+  }
+  Line("");
+  Line(kDayRanking);
+  for (PilotState& s : roster_) Change(s);
+  std::vector<const PilotState*> ranked;
+  for (const PilotState& s : roster_) ranked.push_back(&s);
+  std::stable_sort(ranked.begin(), ranked.end(), [](const PilotState* a, const PilotState* b) {
+    return DefaultBounty(*a) > DefaultBounty(*b);
+  });
+  const bool wide = random_.Chance(0.3);
+  const std::string_view separator = wide ? kSeparator79 : kSeparator76;
+  Line(separator);
+  Line(wide ? kHeader79 : kHeader76);
+  Line(separator);
+  int rank = 0;
+  for (const PilotState* s : ranked) {
+    Line(FormatLogRow(*s, wide ? RowWidth::k79 : RowWidth::k76, RankColumn(++rank)));
+    ++(wide ? summary_.rows79 : summary_.rows76);
+  }
+  Line(separator);
+  Line("");
+  Line(kDayEnd);
+  return text_;
+}
+
 bool HoldsLogs(const fs::path& directory) {
   if (!fs::exists(directory)) return false;
   for (const auto& entry : fs::directory_iterator(directory)) {
@@ -516,11 +637,27 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// Writes the builder's log of each day from `date` on, one a day while `more(day, summary)` holds
+// (day counted from 0), and counts them in the builder's summary.
+template <class Builder, class More>
+void WriteDays(Builder& builder, const fs::path& directory, Date date, More more) {
+  LogSetSummary& summary = builder.summary();
+  for (int day = 0; more(day, summary); ++day, date.Next()) {
+    const std::string text = builder.Day(date);
+    WriteFile(directory / date.LogName(), text);
+    if (summary.files++ == 0) summary.first_name = date.LogName();
+    summary.last_name = date.LogName();
+    summary.bytes += static_cast<int64_t>(text.size());
+  }
+}
+
 }  // namespace
 
 std::optional<LogKind> ParseLogKind(std::string_view word) {
   if (word == "realistic") return LogKind::kRealistic;
   if (word == "stress") return LogKind::kStress;
+  if (word == "decade-numbers") return LogKind::kDecadeNumbers;
+  if (word == "decade-owners") return LogKind::kDecadeOwners;
   return std::nullopt;
 }
 
@@ -560,23 +697,24 @@ LogSetSummary WriteLogSet(const fs::path& directory, const LogSetOptions& option
     throw std::runtime_error(directory.string() + " already holds logs");
   }
   fs::create_directories(directory);
+  if (options.kind == LogKind::kDecadeNumbers || options.kind == LogKind::kDecadeOwners) {
+    DecadeBuilder builder(options, std::max(kDecadeMinDayBytes, options.total_bytes / kDecadeDays));
+    WriteDays(builder, directory, Date{1990, 1, 1},
+              [](int day, const LogSetSummary&) { return day < kDecadeDays; });
+    builder.summary().pilots = builder.pilots();
+    builder.summary().listed = builder.Listed();
+    return builder.summary();
+  }
   const int64_t day_bytes = std::max(kDayBytes, options.total_bytes / kDaysUpTo1999 + 1);
   const int planned_days =
       static_cast<int>(std::clamp<int64_t>(options.total_bytes / day_bytes, 1, kDaysUpTo1999));
   LogSetBuilder builder(options, planned_days, day_bytes);
-  LogSetSummary& summary = builder.summary();
-  Date date;
-  for (int day = 0; day < kDaysUpTo1999 && (day == 0 || summary.bytes < options.total_bytes);
-       ++day, date.Next()) {
-    const std::string text = builder.Day(date);
-    WriteFile(directory / date.LogName(), text);
-    if (summary.files++ == 0) summary.first_name = date.LogName();
-    summary.last_name = date.LogName();
-    summary.bytes += static_cast<int64_t>(text.size());
-  }
-  summary.pilots = builder.pilots_named();
-  summary.listed = builder.Listed();
-  return summary;
+  WriteDays(builder, directory, Date{}, [&](int day, const LogSetSummary& summary) {
+    return day < kDaysUpTo1999 && (day == 0 || summary.bytes < options.total_bytes);
+  });
+  builder.summary().pilots = builder.pilots_named();
+  builder.summary().listed = builder.Listed();
+  return builder.summary();
 }
 
 }  // namespace torvik::bench

@@ -1,6 +1,7 @@
 // Large, realistic sets of battle logs for the benchmarks: date-named Shift-JIS logs (930101.LOG,
 // 930102.LOG, ...) with CR LF line ends, battle narration between ranking tables of both row
-// layouts, for a roster of a few hundred pilots whose records grow from day to day.
+// layouts, for a roster of a few hundred pilots whose records grow from day to day; and decades
+// of daily logs (900101.LOG to 991231.LOG), the long seasons a history tells.
 #ifndef TORVIK_BENCH_LOG_GENERATOR_H_
 #define TORVIK_BENCH_LOG_GENERATOR_H_
 
@@ -15,9 +16,13 @@ namespace torvik::bench {
 
 // realistic: most rows repeat a pilot's record unchanged, some show a newer one.
 // stress: nearly every row shows a newer record (F or G changed), so nearly every row replaces.
-enum class LogKind { kRealistic, kStress };
+// decade-numbers: ten years of daily logs, one table a day showing every pilot of a fixed roster
+// with a newer record; only the numbers change.
+// decade-owners: the same decade, and every pilot has another owner every day, drawn from the
+// season's own names (its owners' and pilots' names).
+enum class LogKind { kRealistic, kStress, kDecadeNumbers, kDecadeOwners };
 
-// "realistic" or "stress"; anything else gives nothing.
+// "realistic", "stress", "decade-numbers" or "decade-owners"; anything else gives nothing.
 std::optional<LogKind> ParseLogKind(std::string_view word);
 
 struct LogSetOptions {
@@ -55,10 +60,11 @@ struct LogSetSummary {
 
 // Writes the log set into the directory (created when missing; it must hold no .LOG file yet),
 // one log per consecutive day from 1 January 1993, at least one log, at most one per day up to
-// 31 December 1999 (later days would leave the names "9*.LOG"). The same options always give
-// the same bytes. The rows keep every number inside its column and every bounty of the default
-// formula inside 16 bits, and the pilots ever named stay well under the table's 1023 entries.
-// Throws std::runtime_error when the directory or a file cannot be written.
+// 31 December 1999 (later days would leave the names "9*.LOG"); a decade has one log for each
+// day from 1 January 1990 to 31 December 1999, its days as large as the size asks. The same
+// options always give the same bytes. The rows keep every number inside its column and every
+// bounty of the default formula inside 16 bits, and the pilots ever named stay well under the
+// table's 1023 entries. Throws std::runtime_error when the directory or a file cannot be written.
 LogSetSummary WriteLogSet(const std::filesystem::path& directory, const LogSetOptions& options);
 
 enum class RowWidth { k76, k79 };

@@ -1,6 +1,6 @@
 // torvik_make_logs: writes a large set of battle logs for the benchmarks.
 //
-//   torvik_make_logs DIRECTORY MEGABYTES SEED realistic|stress
+//   torvik_make_logs DIRECTORY MEGABYTES SEED realistic|stress|decade-numbers|decade-owners
 //
 // MEGABYTES (MiB, fractions allowed) is the size the set reaches with its last day; the same
 // arguments always give the same bytes. The directory is created when missing and must hold no
@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: torvik_make_logs DIRECTORY MEGABYTES SEED realistic|stress\n";
+    "usage: torvik_make_logs DIRECTORY MEGABYTES SEED realistic|stress|decade-numbers|decade-owners\n";
 
 void WriteExpected(const std::filesystem::path& path, const torvik::bench::LogSetSummary& s) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -78,7 +78,7 @@ class SampleLogs {
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
   OpenInput(path, kLogChannel);
-  while (!AtEnd(kLogChannel)) lines.push_back(ReadLine(kLogChannel));
+  while (!AtEnd(kLogChannel)) lines.emplace_back(ReadLine(kLogChannel));
   CloseFile(kLogChannel);
   return lines;
 }

@@ -130,7 +130,7 @@ ModelField ModelReadText(std::string_view file, std::size_t offset) {
       if (byte != '\n' && byte != '\r' && byte != '\0' && !Collect(field, byte)) return field;
     }
     const std::size_t start = field.text.find_first_not_of("\t\n");
-    field.text = start == std::string::npos ? "" : TrimRight(field.text.substr(start));
+    field.text = start == std::string::npos ? "" : std::string(TrimRight(field.text.substr(start)));
   }
   FinishField(file, at, end);
   field.next = at;

@@ -56,7 +56,7 @@ class Model {
       while (!rest.empty()) {
         const std::size_t space = rest.find(' ');
         const std::size_t p = space == std::string_view::npos ? rest.size() : space + 1;
-        Token(TrimRight(rest.substr(0, p)));
+        Token(std::string(TrimRight(rest.substr(0, p))));
         rest.remove_prefix(p);
       }
       if (count_ > 1) {

@@ -19,6 +19,7 @@
 #include "file_rules.h"
 #include "support/memory_disk.h"
 #include "ranking/ranking_list.h"
+#include "ranking/ranking_row.h"
 #include "ranking/ranking_table.h"
 #include "services/disk.h"
 #include "support/faulty_disk.h"
@@ -47,8 +48,10 @@ struct ModelList {
 };
 
 int32_t ModelDate(std::string_view line) {
-  return RoundToInt32(
-      TextToNumber(MidBytes(line, 7, 2) + MidBytes(line, 10, 2) + MidBytes(line, 13, 2)));
+  std::string digits(MidBytes(line, 7, 2));
+  digits += MidBytes(line, 10, 2);
+  digits += MidBytes(line, 13, 2);
+  return RoundToInt32(TextToNumber(digits));
 }
 
 ModelList Model(const std::string& file) {
@@ -121,7 +124,8 @@ void CheckFailure(const RunFailure& failure, const ModelList& model, const Ranki
 
 void CheckEntries(const RankingTable& table) {
   for (int k = 1; k <= table.Count(); ++k) {
-    FUZZ_CHECK(FormatRankingRow(table.Entry(k)).size() == 76, "entry formats wrongly");
+    const RankingRowBytes row = FormatRankingRow(table.Entry(k));
+    FUZZ_CHECK(ClassifyRankingRow(FieldText(row)) == RowLayout::k76, "entry formats wrongly");
   }
 }
 

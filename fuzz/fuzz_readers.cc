@@ -147,7 +147,7 @@ class ReaderRun {
     const std::size_t offset = Offset();
     const ModelLine model = ModelReadLine(file_, offset);
     try {
-      const std::string line = ReadLine(kLogChannel);
+      const std::string line(ReadLine(kLogChannel));
       FUZZ_CHECK(model.failure == 0,
                  "ReadLine gave a line where the rules fail with " + std::to_string(model.failure));
       FUZZ_CHECK(line == model.text,

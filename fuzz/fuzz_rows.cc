@@ -89,14 +89,8 @@ std::optional<PilotRecord> Parsed(const std::string& row, RowLayout layout, bool
   }
 }
 
-std::optional<std::string> Formatted(const PilotRecord& record) {
-  try {
-    return FormatRankingRow(record);
-  } catch (const RunFailure& failure) {
-    FUZZ_CHECK(failure.number() == 6,
-               "FormatRankingRow failed with " + std::to_string(failure.number()));
-    return std::nullopt;
-  }
+std::string Formatted(const PilotRecord& record) {
+  return std::string(FieldText(FormatRankingRow(record)));
 }
 
 void CheckFormatted(const std::string& row, const PilotRecord& record) {
@@ -131,19 +125,17 @@ void CheckColumns(const std::string& row, RowLayout layout, const PilotRecord& l
 
 // Format, read back, format again: the second row is a fixed point of the round trip.
 void CheckRoundTrip(const PilotRecord& record) {
-  const std::optional<std::string> first = Formatted(record);
-  if (!first) return;
-  CheckFormatted(*first, record);
-  const std::optional<PilotRecord> back = Parsed(*first, RowLayout::k76, false);
+  const std::string first = Formatted(record);
+  CheckFormatted(first, record);
+  const std::optional<PilotRecord> back = Parsed(first, RowLayout::k76, false);
   if (!back) return;
-  const std::optional<std::string> second = Formatted(*back);
-  FUZZ_CHECK(second.has_value(), "a parsed row does not format");
-  CheckFormatted(*second, *back);
-  FUZZ_CHECK(second->substr(0, 54) == first->substr(0, 54),
-             "names changed on reading back: " + Visible(*first) + " / " + Visible(*second));
-  const std::optional<PilotRecord> again = Parsed(*second, RowLayout::k76, false);
+  const std::string second = Formatted(*back);
+  CheckFormatted(second, *back);
+  FUZZ_CHECK(second.substr(0, 54) == first.substr(0, 54),
+             "names changed on reading back: " + Visible(first) + " / " + Visible(second));
+  const std::optional<PilotRecord> again = Parsed(second, RowLayout::k76, false);
   FUZZ_CHECK(again.has_value(), "a formatted row does not parse");
-  FUZZ_CHECK(Formatted(*again) == second, "the round trip does not settle: " + Visible(*second));
+  FUZZ_CHECK(Formatted(*again) == second, "the round trip does not settle: " + Visible(second));
 }
 
 }  // namespace

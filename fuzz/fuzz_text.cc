@@ -38,8 +38,15 @@ std::size_t WalkTo(std::string_view text, std::size_t limit) {
   return at;
 }
 
+// FitColumns into a field of n bytes, filled with '#' first.
+std::string Fitted(const std::string& text, int n) {
+  std::string field(static_cast<std::size_t>(n), '#');
+  FitColumns(text, field);
+  return field;
+}
+
 void CheckFitColumns(const std::string& text, int n) {
-  const std::string fitted = FitColumns(text, n);
+  const std::string fitted = Fitted(text, n);
   const std::string shown =
       "FitColumns([" + Visible(text) + "], " + std::to_string(n) + ") = [" + Visible(fitted) + "]";
   FUZZ_CHECK(static_cast<int>(fitted.size()) == n, shown);
@@ -47,19 +54,19 @@ void CheckFitColumns(const std::string& text, int n) {
                  (fitted.empty() || !IsLeadByte(static_cast<unsigned char>(fitted.back())) ||
                   WalkTo(fitted, fitted.size() - 1) != fitted.size() - 1),
              "a character is cut at the end: " + shown);
-  const std::string trimmed = TrimRight(text);
+  const std::string trimmed(TrimRight(text));
   if (static_cast<int>(trimmed.size()) <= n) {
     FUZZ_CHECK(fitted == trimmed + std::string(n - trimmed.size(), ' '),
                "a name that fits is changed: " + shown);
   }
-  const std::string content = TrimRight(fitted);
+  const std::string content(TrimRight(fitted));
   FUZZ_CHECK(StartsWith(trimmed, content) || StartsWith(ToHalfWidth(trimmed), content),
              "not a prefix of the name or its half-width form: " + shown);
-  FUZZ_CHECK(FitColumns(fitted, n) == fitted, "not settled: " + shown);
+  FUZZ_CHECK(Fitted(fitted, n) == fitted, "not settled: " + shown);
 }
 
 void CheckTrims(const std::string& text) {
-  const std::string right = TrimRight(text);
+  const std::string right(TrimRight(text));
   const std::string left = TrimLeft(text);
   FUZZ_CHECK(TrimRight(right) == right && StartsWith(text, right), "TrimRight " + Visible(text));
   FUZZ_CHECK(TrimLeft(left) == left && EndsWith(text, left), "TrimLeft " + Visible(text));
@@ -113,8 +120,11 @@ void CheckNumbers(const std::string& text, int32_t n32, int width) {
   const auto n16 = static_cast<int16_t>(n32);
   FUZZ_CHECK(TextToNumber(FullWidthNumber(n16)) == n16, "FullWidthNumber " + std::to_string(n16));
   FUZZ_CHECK(FullToHalf(FullWidthNumber(n16)) == TrimmedNumber(n16), "FullWidthNumber digits");
-  FUZZ_CHECK(static_cast<int>(RightAlignNumber(n16, width).size()) == width,
-             "RightAlignNumber width " + std::to_string(width));
+  std::string aligned(static_cast<std::size_t>(width), '#');
+  RightAlignNumber(n32, aligned);
+  const std::string padded = std::string(8, ' ') + NumberToText(n32);
+  FUZZ_CHECK(aligned == padded.substr(padded.size() - aligned.size()),
+             "RightAlignNumber of " + std::to_string(n32) + " in " + std::to_string(width));
   double x = 0;
   static_assert(sizeof x == 8);
   std::string bits = text.substr(0, 8);

@@ -7,7 +7,7 @@
 namespace torvik {
 
 std::string NameAsUtf8(std::string_view sjis) {
-  std::string shown = TrimRight(sjis);
+  std::string shown(TrimRight(sjis));
   for (char& byte : shown) {
     const auto value = static_cast<unsigned char>(byte);
     if (value < 0x20 || value == 0x7F) byte = '?';

@@ -5,35 +5,13 @@
 
 namespace torvik {
 
-namespace {
-
-struct FailureEntry {
-  int number;
-  std::string_view text;
-};
-
-constexpr FailureEntry kFailures[] = {
-    {5, "Illegal function call"},
-    {6, "Overflow"},
-    {7, "Out of memory"},
-    {9, "Subscript out of range"},
-    {11, "Division by zero"},
-    {14, "Out of string space"},
-    {52, "Bad file name or number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {61, "Disk full"},
-    {62, "Input past end of file"},
-    {64, "Bad file name"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
-};
-
-}  // namespace
-
 std::string_view FailureText(int number) {
-  for (const FailureEntry& entry : kFailures) {
-    if (entry.number == number) return entry.text;
+  switch (number) {
+#define TORVIK_FAILURE_TEXT(name, number, text) \
+  case name:                                    \
+    return text;
+    TORVIK_FAILURE_TABLE(TORVIK_FAILURE_TEXT)
+#undef TORVIK_FAILURE_TEXT
   }
   return "Unprintable error";
 }

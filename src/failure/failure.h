@@ -16,26 +16,34 @@
 
 namespace torvik {
 
-// The failure numbers the tool can meet.
+// The table of the run-time failures the tool can meet: the name in the code, the number and the
+// text of the failure report, the only place of the numbers and texts. FAILURE is applied to each
+// row.
+#define TORVIK_FAILURE_TABLE(FAILURE)                          \
+  FAILURE(kIllegalFunctionCall, 5, "Illegal function call")    \
+  FAILURE(kOverflow, 6, "Overflow")                            \
+  FAILURE(kOutOfMemory, 7, "Out of memory")                    \
+  FAILURE(kSubscriptOutOfRange, 9, "Subscript out of range")   \
+  FAILURE(kDivisionByZero, 11, "Division by zero")             \
+  FAILURE(kOutOfStringSpace, 14, "Out of string space")        \
+  FAILURE(kBadFileNameOrNumber, 52, "Bad file name or number") \
+  FAILURE(kFileNotFound, 53, "File not found")                 \
+  FAILURE(kBadFileMode, 54, "Bad file mode")                   \
+  FAILURE(kDiskFull, 61, "Disk full")                          \
+  FAILURE(kInputPastEndOfFile, 62, "Input past end of file")   \
+  FAILURE(kBadFileName, 64, "Bad file name")                   \
+  FAILURE(kPathFileAccessError, 75, "Path/File access error")  \
+  FAILURE(kPathNotFound, 76, "Path not found")
+
+// The failure numbers, by their names in the table.
 enum FailureNumber : int {
-  kIllegalFunctionCall = 5,
-  kOverflow = 6,
-  kOutOfMemory = 7,
-  kSubscriptOutOfRange = 9,
-  kDivisionByZero = 11,
-  kOutOfStringSpace = 14,
-  kBadFileNameOrNumber = 52,
-  kFileNotFound = 53,
-  kBadFileMode = 54,
-  kDiskFull = 61,
-  kInputPastEndOfFile = 62,
-  kBadFileName = 64,
-  kPathFileAccessError = 75,
-  kPathNotFound = 76,
+#define TORVIK_FAILURE_NUMBER(name, number, text) name = number,
+  TORVIK_FAILURE_TABLE(TORVIK_FAILURE_NUMBER)
+#undef TORVIK_FAILURE_NUMBER
 };
 
-// The failure's text from the table of failures ("Overflow", "File not found", ...); an unknown
-// number gives "Unprintable error".
+// The failure's text from the table ("Overflow", "File not found", ...); an unknown number gives
+// "Unprintable error".
 std::string_view FailureText(int number);
 
 class RunFailure : public std::exception {
@@ -75,9 +83,8 @@ class RunFailure : public std::exception {
 // " in module TORVIK   at ", the operation, and " " + file (+ " " + hint) where a file is involved.
 std::string FailureReportLine(const RunFailure& failure);
 
-// Raises the run-time failure. Cold and taking views, so that a check that may fail costs its
-// caller no more than the test and a call.
-[[noreturn, gnu::cold]] void Fail(int number, std::string_view operation,
+// Raises the run-time failure.
+[[noreturn]] void Fail(int number, std::string_view operation,
                                   std::string_view file = {}, std::string_view hint = {});
 
 // The exit statuses of a run, so that a script can tell a job done from nothing done.

@@ -7,7 +7,6 @@
 // failure it raised, which the walk then raises when it reaches the token.
 #include "formula/bounty_formula.h"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -98,64 +97,10 @@ std::vector<Token> SplitFormula(std::string_view text) {
   return tokens;
 }
 
-// The seven values of one evaluation, as EvaluateBounty takes them.
-struct BountyValues {
-  int32_t G;
-  int16_t F, W, D, a, d, e;
-  bool operator==(const BountyValues&) const = default;
-};
-
-// The results of the last successful evaluations. An update run evaluates the same seven values
-// again and again (a replaced row when it is read, and the old and the new row again when both
-// are shown), so EvaluateBounty keeps results in a small cache: 1024 sets of two slots of 20
-// bytes (40 KiB), each slot holding all seven values and the result, the set chosen by a hash
-// of the values. Only a walk that returned normally is stored, so every failure and message
-// still comes from a walk; a hit is what the walk would give, since the result depends on
-// nothing but the formula and the seven values. SetBountyFormula empties the cache.
-class ResultCache {
- public:
-  // The stored result for the values, or nullptr.
-  const int16_t* Find(const BountyValues& values) const {
-    const Set& set = sets_[SetOf(values)];
-    for (const Slot& slot : set) {
-      if (slot.used && slot.values == values) return &slot.result;
-    }
-    return nullptr;
-  }
-  // Stores the result as the newest of its set; the older of the two it held is dropped.
-  void Store(const BountyValues& values, int16_t result) {
-    Set& set = sets_[SetOf(values)];
-    set[1] = set[0];
-    set[0] = Slot{values, result, true};
-  }
-  void Clear() { sets_.fill(Set{}); }
-
- private:
-  static constexpr std::size_t kSets = 1024;
-
-  struct Slot {
-    BountyValues values{};
-    int16_t result = 0;
-    bool used = false;
-  };
-  using Set = std::array<Slot, 2>;
-
-  static std::size_t SetOf(const BountyValues& v) {
-    uint64_t h = static_cast<uint32_t>(v.G);
-    for (int16_t value : {v.F, v.W, v.D, v.a, v.d, v.e}) {
-      h = (h ^ static_cast<uint16_t>(value)) * 0x9E3779B97F4A7C15u;
-    }
-    return static_cast<std::size_t>(h >> 54);  // the top 10 bits: 0 to kSets - 1
-  }
-
-  std::array<Set, kSets> sets_{};
-};
-
 struct Formula {
   std::string text;
   std::vector<Token> tokens;  // the split text, once split is set
   bool split = false;
-  ResultCache results;
 };
 
 // Built before main (it holds no other object's state), so that using it needs no guard.
@@ -178,11 +123,10 @@ const std::vector<Token>& Tokens() {
   EndRun(kJobNotDone);
 }
 
-// Out of line, so that the checks before it stay small.
-[[noreturn, gnu::noinline]] void FailHere(int number) { Fail(number, kOperation); }
+[[noreturn]] void FailHere(int number) { Fail(number, kOperation); }
 
 double Finite(double result) {
-  if (!std::isfinite(result)) [[unlikely]] FailHere(kOverflow);
+  if (!std::isfinite(result)) FailHere(kOverflow);
   return result;
 }
 
@@ -282,22 +226,16 @@ void SetBountyFormula(std::string_view formula) {
   current.text = formula;
   current.tokens.clear();
   current.split = false;
-  current.results.Clear();
 }
 
 int16_t EvaluateBounty(int32_t G, int16_t F, int16_t W, int16_t D, int16_t a, int16_t d,
                        int16_t e) {
-  const BountyValues values{G, F, W, D, a, d, e};
-  ResultCache& results = TheFormula().results;
-  if (const int16_t* known = results.Find(values)) return *known;
   const double variables[7] = {static_cast<double>(G), static_cast<double>(W),
                                static_cast<double>(F), static_cast<double>(D),
                                static_cast<double>(a), static_cast<double>(d),
                                static_cast<double>(e)};
   try {
-    const int16_t result = Evaluate(variables);
-    results.Store(values, result);
-    return result;
+    return Evaluate(variables);
   } catch (RunFailure& failure) {
     failure.set_operation(kOperation);
     throw;

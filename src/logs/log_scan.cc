@@ -1,12 +1,14 @@
 // Scanning the selected logs with a progress line per file, merging every ranking row.
 #include "logs/log_scan.h"
 
+#include <span>
 #include <string_view>
 
 #include "failure/failure.h"
 #include "ranking/merge.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
+#include "services/file_reader.h"
 #include "services/files.h"
 #include "services/process.h"
 #include "text/number_text.h"
@@ -45,7 +47,8 @@ ProgressLine ProgressLineOf(int i, int n, const std::string& name, int32_t size)
   line.head += ") ";
   line.head += TrimRight(LeftBytes(name, kShownNameBytes));
   line.head += kHeadDots;
-  line.tail = "    /" + RightAlignNumber(size, kFigureColumns) + "KB)";
+  line.tail = "    /    KB)";
+  RightAlignNumber(size, std::span(line.tail).subspan(5, kFigureColumns));
   return line;
 }
 
@@ -59,7 +62,9 @@ int PrintProgressHead(const ProgressLine& line) {
 
 void ShowFigure(int position_column, int32_t figure) {
   MoveCursor(CursorRow(), position_column);
-  PrintText(RightAlignNumber(figure, kFigureColumns), kNoLineEnd);
+  char shown[kFigureColumns];
+  RightAlignNumber(figure, shown);
+  PrintText(std::string_view(shown, sizeof shown), kNoLineEnd);
 }
 
 // Log i of n: every line read, the progress line kept up (unless quiet), every ranking row
@@ -69,16 +74,19 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
   OpenInput(log_directory + name, kLogChannel);
   const int32_t size = FileLength(kLogChannel) / kBytesPerKB;
   const ProgressLine progress = ProgressLineOf(i, n, name, size);
+  FileReader& reader = InputReader(kLogChannel);
   int32_t shown = 0;
   int position_column = 0;  // 0 until the head has been printed
-  std::string spill;  // a line that does not stand whole in the reader's buffer
-  while (!AtEnd(kLogChannel)) {
-    const std::string_view line = ReadLineView(kLogChannel, spill);
+  // The cursor stands in column 1: at the first line, and after the merge showed a replaced entry
+  // (only the merge ends a row while the scan reads a log).
+  bool new_screen_line = true;
+  while (!reader.AtEnd()) {
+    const std::string_view line = reader.ReadLine();
     if (!quiet) {
-      const int32_t position = ReadPosition(kLogChannel) / kBytesPerKB;
-      // A new screen line has begun: the first line, or after the merge showed a replaced entry.
-      if (position_column == 0 || CursorColumn() == 1) {
+      const int32_t position = reader.ReadPosition() / kBytesPerKB;
+      if (new_screen_line) {
         position_column = PrintProgressHead(progress);
+        new_screen_line = false;
       }
       if (shown < position) {
         if (PollKey() == kEscapeKey) EndRun(kJobNotDone);
@@ -87,7 +95,9 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
       }
     }
     const RowLayout layout = ClassifyRankingRow(line);
-    if (layout != RowLayout::kNone) MergeLogRow(table, line, layout, !quiet);
+    if (layout == RowLayout::kNone) continue;
+    MergeLogRow(table, line, layout, !quiet);
+    if (!quiet) new_screen_line = CursorColumn() == 1;
   }
   if (!quiet) {
     // A log without a line still gets its whole progress line.

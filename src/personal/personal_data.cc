@@ -1,7 +1,9 @@
 // The personal data mode: AK data files summarised as rows of PILOT.TXT.
 #include "personal/personal_data.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,14 +113,22 @@ std::string FormatPersonalRow(std::string_view owner, std::string_view pilot,
                               std::string_view knight, int16_t W, int16_t F, int16_t D,
                               int16_t /*a*/, int16_t /*d*/, int16_t e, int32_t G,
                               int16_t bounty) {
-  std::string row = "|   |";
-  row += FitColumns(owner, 14) + "|";
-  row += FitColumns(pilot, 16) + "|";
-  row += FitColumns(knight, 16) + "|";
-  row += RightAlignNumber(F, 3) + RightAlignNumber(W, 3) + RightAlignNumber(D, 2);
-  row += RightAlignNumber(e, 2) + "|";
-  row += RightBytes("   " + NumberToText(G), 5) + "|";
-  row += RightAlignNumber(bounty, 4) + "|";
+  std::string row(76, ' ');
+  // Bytes `first` to `first` + `width` - 1 of the row (counted from 1).
+  const auto columns = [&row](int first, std::size_t width) {
+    return std::span(row).subspan(static_cast<std::size_t>(first - 1), width);
+  };
+  for (int border : {1, 5, 20, 37, 54, 65, 71, 76}) row[static_cast<std::size_t>(border - 1)] = '|';
+  FitColumns(owner, columns(6, 14));
+  FitColumns(pilot, columns(21, 16));
+  FitColumns(knight, columns(38, 16));
+  RightAlignNumber(F, columns(55, 3));
+  RightAlignNumber(W, columns(58, 3));
+  RightAlignNumber(D, columns(61, 2));
+  RightAlignNumber(e, columns(63, 2));
+  // The last 5 bytes of three spaces and the number text: the same as right-aligned in 5.
+  RightAlignNumber(G, columns(66, 5));
+  RightAlignNumber(bounty, columns(72, 4));
   return row;
 }
 

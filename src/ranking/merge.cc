@@ -29,24 +29,24 @@ struct LogRowKeys {
 LogRowKeys KeysOf(std::string_view row, RowLayout layout) {
   LogRowKeys keys;
   if (layout == RowLayout::k79) {
-    FitColumnsInto(MidBytesView(row, 6, 16), keys.owner);
-    FitColumnsInto(MidBytesView(row, 23, 18), keys.pilot);
+    FitColumns(MidBytes(row, 6, 16), keys.owner);
+    FitColumns(MidBytes(row, 23, 18), keys.pilot);
   } else {
-    StoreFixedField(MidBytesView(row, 6, 14), keys.owner);
-    StoreFixedField(MidBytesView(row, 21, 16), keys.pilot);
+    StoreFixedField(MidBytes(row, 6, 14), keys.owner);
+    StoreFixedField(MidBytes(row, 21, 16), keys.pilot);
   }
-  keys.dead = MidBytesView(row, 2, 2) == kDeadMarker;
+  keys.dead = MidBytes(row, 2, 2) == kDeadMarker;
   return keys;
 }
 
 int16_t NewF(std::string_view row, RowLayout layout) {
   const bool wide = layout == RowLayout::k79;
-  return RoundToInt16(TextToNumber(MidBytesView(row, wide ? 61 : 55, wide ? 2 : 3)));
+  return RoundToInt16(TextToNumber(MidBytes(row, wide ? 61 : 55, wide ? 2 : 3)));
 }
 
 int32_t NewG(std::string_view row, RowLayout layout) {
   const bool wide = layout == RowLayout::k79;
-  return RoundToInt32(TextToNumber(MidBytesView(row, wide ? 69 : 66, 5)));
+  return RoundToInt32(TextToNumber(MidBytes(row, wide ? 69 : 66, 5)));
 }
 
 // Whether the row replaces the entry it matched.
@@ -72,13 +72,10 @@ void MergeLogRow(RankingTable& table, std::string_view row, RowLayout layout, bo
     return;
   }
   // The old row overwrites the progress line; the new one follows on the next line.
-  std::array<char, kRankingRowBytes> shown;
   MoveCursor(CursorRow(), 1);
-  FormatRankingRowInto(table.Entry(k), shown);
-  PrintText(std::string_view(shown.data(), shown.size()), kLineEnd);
+  PrintText(FieldText(FormatRankingRow(table.Entry(k))), kLineEnd);
   table.Replace(k, ParseRankingRow(row, layout, keys.dead));
-  FormatRankingRowInto(table.Entry(k), shown);
-  PrintText(std::string_view(shown.data(), shown.size()), kLineEnd);
+  PrintText(FieldText(FormatRankingRow(table.Entry(k))), kLineEnd);
 }
 
 }  // namespace torvik

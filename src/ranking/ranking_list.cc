@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <span>
 
-#include "formula/bounty_formula.h"
 #include "ranking/rank_counter.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
@@ -44,7 +43,7 @@ class ListLines {
  public:
   std::string Next() {
     ++line_;
-    return ReadLine(kListChannel);
+    return std::string(ReadLine(kListChannel));
   }
   // Reads up to and including the next line that begins with `head`.
   std::string SkipTo(std::string_view head) {
@@ -62,8 +61,9 @@ class ListLines {
 
 // The six digits of year, month and day of a date line "Ver.1993-08-15".
 int32_t ListDate(std::string_view date_line) {
-  const Text digits = MidBytes(date_line, 7, 2) + MidBytes(date_line, 10, 2) +
-                      MidBytes(date_line, 13, 2);
+  Text digits(MidBytes(date_line, 7, 2));
+  digits += MidBytes(date_line, 10, 2);
+  digits += MidBytes(date_line, 13, 2);
   return RoundToInt32(TextToNumber(digits));
 }
 
@@ -120,12 +120,17 @@ Text Title(std::string_view date_text) {
   return title;
 }
 
-// Ranks 1-9 as a blank and a full-width digit, from 10 on right-aligned in three columns.
-Text RankText(int rank) {
-  if (rank > 9) return RightAlignNumber(rank, 3);
-  Text text = " ";
-  text += FullWidthNumber(rank);
-  return text;
+// Puts the rank into bytes 2-4 of the row: ranks 1-9 as a blank and a full-width digit, from 10
+// on right-aligned in three columns.
+void PlaceRank(RankingRowBytes& row, int rank) {
+  const std::span<char> column = std::span(row).subspan(1, 3);
+  if (rank > 9) {
+    RightAlignNumber(rank, column);
+    return;
+  }
+  const Text digit = FullWidthNumber(rank);
+  column[0] = ' ';
+  std::copy(digit.begin(), digit.end(), column.begin() + 1);
 }
 
 // False during a dry run's write: the lines are shown, and no file is opened or written.
@@ -145,11 +150,11 @@ void WriteRows(const RankingTable& table) {
   RankCounter ranks;
   for (int k = 1; k <= table.Count(); ++k) {
     const PilotRecord& entry = table.Entry(k);
-    Text row = FormatRankingRow(entry);
+    RankingRowBytes row = FormatRankingRow(entry);
     const int rank = ranks.Next(entry);
     if (rank == 0) continue;
-    row.replace(1, 3, RankText(rank));
-    WriteAndShow(row);
+    PlaceRank(row, rank);
+    WriteAndShow(FieldText(row));
   }
 }
 
@@ -180,54 +185,45 @@ bool IsMissingList(const RunFailure& failure) {
 
 namespace {
 
-using RowBytes = std::span<char, kRankingRowBytes>;
+// The row's borders, with blanks between them.
+constexpr RankingRowBytes kEmptyRow = [] {
+  RankingRowBytes row{};
+  row.fill(' ');
+  for (int border : {1, 5, 20, 37, 54, 65, 71, 76}) row[static_cast<std::size_t>(border - 1)] = '|';
+  return row;
+}();
 
-// Puts the text into the row from byte `position` (counted from 1) on.
-void Place(RowBytes row, int position, std::string_view text) {
-  std::copy(text.begin(), text.end(), row.begin() + (position - 1));
+// Bytes `first` to `first` + `width` - 1 of the row (counted from 1).
+std::span<char> Columns(RankingRowBytes& row, int first, std::size_t width) {
+  return std::span(row).subspan(static_cast<std::size_t>(first - 1), width);
 }
 
-// Puts the field fitted to its width (FitColumns) into the row, which holds spaces there: the
-// field is never longer than its width, so fitting it only drops its trailing blanks.
-template <std::size_t N>
-void PlaceFitted(RowBytes row, int position, const std::array<char, N>& field) {
-  const std::string_view text = FieldText(field);
-  Place(row, position, text.substr(0, TrimmedLength(text)));
-}
-
-// Puts RightAlignNumber(number, width) into the row from byte `position` on.
-void PlaceNumber(RowBytes row, int position, int32_t number, std::size_t width) {
-  RightAlignNumberInto(number, row.subspan(static_cast<std::size_t>(position - 1), width));
+// Puts the text into the row from byte `first` on.
+void Place(RankingRowBytes& row, int first, std::string_view text) {
+  std::copy(text.begin(), text.end(), Columns(row, first, text.size()).begin());
 }
 
 }  // namespace
 
-std::string FormatRankingRow(const PilotRecord& record) {
-  Text row(kRankingRowBytes, ' ');
-  FormatRankingRowInto(record, RowBytes(row.data(), kRankingRowBytes));
-  return row;
-}
-
-void FormatRankingRowInto(const PilotRecord& record, std::span<char, kRankingRowBytes> row) {
-  const int16_t bounty =
-      EvaluateBounty(record.G, record.F, record.W, record.D, record.a, record.d, record.e);
-  std::fill(row.begin(), row.end(), ' ');
-  for (int border : {1, 5, 20, 37, 54, 65, 71, 76}) row[static_cast<std::size_t>(border - 1)] = '|';
+RankingRowBytes FormatRankingRow(const PilotRecord& record) {
+  RankingRowBytes row = kEmptyRow;
   if (IsDeadEntry(record)) Place(row, 2, kDeadRank);
-  PlaceFitted(row, 6, record.owner);
-  PlaceFitted(row, 21, record.pilot);
-  PlaceFitted(row, 38, record.knight);
-  PlaceNumber(row, 55, record.F, 3);
-  PlaceNumber(row, 58, record.W, 3);
-  PlaceNumber(row, 61, record.D, 2);
+  FitColumns(FieldText(record.owner), Columns(row, 6, 14));
+  FitColumns(FieldText(record.pilot), Columns(row, 21, 16));
+  FitColumns(FieldText(record.knight), Columns(row, 38, 16));
+  RightAlignNumber(record.F, Columns(row, 55, 3));
+  RightAlignNumber(record.W, Columns(row, 58, 3));
+  RightAlignNumber(record.D, Columns(row, 61, 2));
   if (record.e < 0) {
     Place(row, 63, "--");
   } else {
-    PlaceNumber(row, 63, record.e, 2);
+    RightAlignNumber(record.e, Columns(row, 63, 2));
   }
-  // The last 5 bytes of three spaces and the number text, which has at least two bytes.
-  PlaceNumber(row, 66, record.G, 5);
-  PlaceNumber(row, 72, bounty, 4);
+  // The last 5 bytes of three spaces and the number text, which has at least two bytes: the same
+  // as right-aligned in 5 columns.
+  RightAlignNumber(record.G, Columns(row, 66, 5));
+  RightAlignNumber(record.bounty, Columns(row, 72, 4));
+  return row;
 }
 
 void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,

@@ -2,9 +2,9 @@
 #ifndef TORVIK_RANKING_RANKING_LIST_H_
 #define TORVIK_RANKING_RANKING_LIST_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,12 +42,11 @@ ListHeading ReadRankingList(const std::string& name, RankingTable& table);
 // directory): a first run's list, which counts as an empty table with list date 0.
 bool IsMissingList(const RunFailure& failure);
 
-// The 76-byte row of the record (rank column "死 " for a dead entry, else three spaces); the bounty
-// is evaluated anew, so a faulty formula fails or stops the run here as EvaluateBounty does.
-std::string FormatRankingRow(const PilotRecord& record);
+// The 76-byte row of the record: the rank column "死 " for a dead entry, else three spaces; the
+// bounty as the record holds it.
 inline constexpr std::size_t kRankingRowBytes = 76;
-// FormatRankingRow written into a row buffer of the caller, so that showing a row builds no text.
-void FormatRankingRowInto(const PilotRecord& record, std::span<char, kRankingRowBytes> row);
+using RankingRowBytes = std::array<char, kRankingRowBytes>;
+RankingRowBytes FormatRankingRow(const PilotRecord& record);
 
 // Clears the screen and writes the list anew (atomically, through OpenReplacement), echoing every
 // line on the console. The date is the newest log date in automatic mode, else the system date.

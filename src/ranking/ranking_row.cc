@@ -39,17 +39,17 @@ bool Is79ByteRow(std::string_view line) {
 
 // Bytes start..start+count-1 read as a number and converted to 16 or 32 bits.
 int16_t Number16(std::string_view row, int start, int count) {
-  return RoundToInt16(TextToNumber(MidBytesView(row, start, count)));
+  return RoundToInt16(TextToNumber(MidBytes(row, start, count)));
 }
 
 int32_t Number32(std::string_view row, int start, int count) {
-  return RoundToInt32(TextToNumber(MidBytesView(row, start, count)));
+  return RoundToInt32(TextToNumber(MidBytes(row, start, count)));
 }
 
 // The one-byte D of a 79-byte row: a digit (or any byte below "A", read as a number), else a
 // letter counted from "A" = 10 on.
 int16_t LetterD(std::string_view row) {
-  const std::string_view byte = MidBytesView(row, 67, 1);
+  const std::string_view byte = MidBytes(row, 67, 1);
   const unsigned char code = byte.empty() ? 0 : static_cast<unsigned char>(byte[0]);
   if (code < 'A') return RoundToInt16(TextToNumber(byte));
   return static_cast<int16_t>(code - 55);
@@ -61,20 +61,20 @@ int16_t Compress(int16_t value) {
 }
 
 void Parse76(std::string_view row, bool dead, PilotRecord& record) {
-  StoreFixedField(MidBytesView(row, 6, 14), std::span(record.owner));
-  if (!dead) StoreFixedField(MidBytesView(row, 21, 16), std::span(record.pilot));
-  StoreFixedField(MidBytesView(row, 38, 16), std::span(record.knight));
+  StoreFixedField(MidBytes(row, 6, 14), std::span(record.owner));
+  if (!dead) StoreFixedField(MidBytes(row, 21, 16), std::span(record.pilot));
+  StoreFixedField(MidBytes(row, 38, 16), std::span(record.knight));
   record.F = Number16(row, 55, 3);
   record.W = Number16(row, 58, 3);
   record.D = Number16(row, 61, 2);
-  record.e = MidBytesView(row, 63, 2) == "--" ? int16_t{-1} : Number16(row, 63, 2);
+  record.e = MidBytes(row, 63, 2) == "--" ? int16_t{-1} : Number16(row, 63, 2);
   record.G = Number32(row, 66, 5);
 }
 
 void Parse79(std::string_view row, bool dead, PilotRecord& record) {
-  FitColumnsInto(MidBytesView(row, 6, 16), std::span(record.owner));
-  if (!dead) FitColumnsInto(MidBytesView(row, 23, 18), std::span(record.pilot));
-  FitColumnsInto(MidBytesView(row, 42, 18), std::span(record.knight));
+  FitColumns(MidBytes(row, 6, 16), std::span(record.owner));
+  if (!dead) FitColumns(MidBytes(row, 23, 18), std::span(record.pilot));
+  FitColumns(MidBytes(row, 42, 18), std::span(record.knight));
   record.F = Number16(row, 61, 2);
   record.W = Number16(row, 64, 2);
   record.D = LetterD(row);
@@ -87,7 +87,7 @@ void Parse79(std::string_view row, bool dead, PilotRecord& record) {
 RowLayout ClassifyRankingRow(std::string_view line) {
   if (!HasByteAt(line, 1, '|')) return RowLayout::kNone;
   // The second character follows the one-byte "|": 順 when bytes 2-3 hold it.
-  if (MidBytesView(line, 2, 2) == kRankHeading) return RowLayout::kNone;
+  if (MidBytes(line, 2, 2) == kRankHeading) return RowLayout::kNone;
   // Each layout has one length, so the length decides which borders to look at.
   if (line.size() == 76 && Is76ByteRow(line)) return RowLayout::k76;
   if (line.size() == 79 && Is79ByteRow(line)) return RowLayout::k79;

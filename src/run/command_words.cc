@@ -46,7 +46,7 @@ RunSettings SplitCommandWords(std::string command_text) {
   while (!command_text.empty()) {
     int p = ByteFind(command_text, " ");
     if (p == 0) p = ByteLength(command_text);
-    const std::string word = TrimRight(LeftBytes(command_text, p));
+    const std::string word(TrimRight(LeftBytes(command_text, p)));
     command_text.erase(0, static_cast<std::size_t>(p));  // what follows byte p
 
     const std::string upper = UpperCase(word);

@@ -46,7 +46,7 @@ std::vector<std::string> LogLabels(const std::vector<std::string>& names) {
   std::vector<std::string> labels;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool own_date = !dates[i].empty() && uses[dates[i]] == 1;
-    labels.push_back(own_date ? dates[i] : TrimRight(names[i]));
+    labels.push_back(own_date ? dates[i] : std::string(TrimRight(names[i])));
   }
   return labels;
 }

@@ -42,7 +42,7 @@ void ShowBanner() {
 // The run settings of the command text, the list file name "TORVIK.LST" unless it names one.
 RunSettings SettingsOf(const std::string& command_text) {
   RunSettings settings = SplitCommandWords(command_text);
-  settings.log_directory = TrimRight(settings.log_directory);
+  settings.log_directory.resize(TrimRight(settings.log_directory).size());
   if (settings.list_file_name.empty()) settings.list_file_name = "TORVIK.LST";
   return settings;
 }
@@ -65,7 +65,7 @@ RunSettings SettingsOf(const std::string& command_text) {
 // The export of the list named by the words (at most one; "TORVIK.LST" when none), in place of
 // every other mode: no banner, no screen clearing, nothing but the export on standard output.
 [[noreturn]] void Export(ExportFormat format, const Options& options) {
-  const std::string command_text = TrimRight(TrimLeft(JoinCommandLine(options.words)));
+  const std::string command_text(TrimRight(TrimLeft(JoinCommandLine(options.words))));
   std::string name = command_text;
   if (ByteFind(name, " ") > 0) RefuseUsage("--export takes one list file name at most");
   if (name.empty()) name = "TORVIK.LST";
@@ -98,7 +98,7 @@ RunSettings SettingsOf(const std::string& command_text) {
   }
   if (options.export_format) Export(*options.export_format, options);
 
-  const std::string command_text = TrimRight(TrimLeft(JoinCommandLine(options.words)));
+  const std::string command_text(TrimRight(TrimLeft(JoinCommandLine(options.words))));
   if (options.dry_run && ByteFind(command_text, ".DAT") > 0) {
     RefuseUsage("--dry-run is for an update run, not for AK data files (PILOT.TXT)");
   }

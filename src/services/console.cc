@@ -1,11 +1,13 @@
 // The screen model: cursor, wrapping and the rules of printed text. Text goes to the output
-// of the mode in runs of whole characters, as much of a row at a time as fits.
+// of the mode in runs of whole characters, as much of a row at a time as fits. Also the console
+// kept in memory for a run whose standard output carries an export.
 #include "services/console.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <utility>
 
 #include "services/console_device.h"
@@ -113,8 +115,6 @@ class Console {
     Flush();
   }
 
-  std::string PendingEnd() const { return output_->EndBytes(row_used_); }
-
   void Flush() {
     if (!pending_.empty()) device_->Write(pending_.view());
     pending_.clear();
@@ -198,6 +198,26 @@ class Console {
   int row_ = 1;
   int column_ = 1;  // 81 when the cursor stands past the last column
   bool row_used_ = false;  // anything printed on the current row
+};
+
+// The console kept in memory: a fixed buffer, so that the signal handlers' last output into it
+// neither allocates nor locks; what does not fit is dropped.
+class MemoryDevice : public ConsoleDevice {
+ public:
+  void Write(std::string_view bytes) override {
+    const size_t room = sizeof kept_ - size_;
+    const size_t taken = std::min(room, bytes.size());
+    std::memcpy(kept_ + size_, bytes.data(), taken);
+    size_ = size_ + taken;
+  }
+  std::string PollKey() override { return ""; }
+
+  static std::string_view Kept() { return std::string_view(kept_, size_); }
+  static void Clear() { size_ = 0; }
+
+ private:
+  static inline char kept_[16384];
+  static inline volatile size_t size_ = 0;
 };
 
 std::unique_ptr<Console> the_console;
@@ -295,9 +315,29 @@ void FlushConsole() {
   Current().Flush();
 }
 
-std::string PendingConsoleEnd() {
-  BusyScope busy;
-  return Current().PendingEnd();
+void KeepConsoleInMemory() {
+  MemoryDevice::Clear();
+  ConsoleSettings settings;
+  settings.colour = false;
+  StartConsole(settings, std::make_unique<MemoryDevice>());
+}
+
+std::vector<std::string> TakeConsoleLines() {
+  FinishConsole();
+  std::vector<std::string> lines;
+  std::string line;
+  for (char byte : MemoryDevice::Kept()) {
+    if (byte == '\a') continue;
+    if (byte != '\n') {
+      line += byte;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  MemoryDevice::Clear();
+  return lines;
 }
 
 void FinishConsoleOnSignal() noexcept { OnSignal(ConsoleOutput::Moment::kEnd); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvik {
 
@@ -80,9 +81,14 @@ void FlushConsole();
 // conversion, no keys.
 void StartDefaultConsole();
 
-// The bytes FinishConsole would send now (the row being built and the end sequences), without
-// sending them or changing anything. For tests of what the console shows.
-std::string PendingConsoleEnd();
+// For a run whose standard output carries something else (an export): from here on the console
+// shows nothing on standard output; what it would show is kept in memory (a transcript, in
+// Shift-JIS, no colour, at most 16 KiB), so its messages can be given on standard error instead.
+void KeepConsoleInMemory();
+// The lines the console has shown since KeepConsoleInMemory (a row still being built included),
+// each without its line end and with its bells left out; empty lines are left out. The record is
+// emptied.
+std::vector<std::string> TakeConsoleLines();
 
 // For the signal handlers; async-signal-safe (no allocation, no locks). Each hands the output
 // already built to the device unless the console is in the middle of an operation.

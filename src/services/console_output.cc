@@ -92,12 +92,8 @@ class TerminalOutput : public ConsoleOutput {
 
   void Bell(ConsoleBytes& out) override { out += '\x07'; }
 
-  std::string EndBytes(bool row_used) const override {
-    return std::string(end_on_signal_[EndIndex(row_used)]);
-  }
-
   void End(bool row_used, ConsoleBytes& out) override {
-    out += EndBytes(row_used);
+    out += end_on_signal_[EndIndex(row_used)];
     sent_escape_ = false;
   }
 
@@ -172,17 +168,11 @@ class TranscriptOutput : public ConsoleOutput {
   void CursorVisibility(bool, ConsoleBytes&) override {}
   void Bell(ConsoleBytes& out) override { out += '\x07'; }
 
-  std::string EndBytes(bool) const override {
-    std::string bytes;
+  void End(bool, ConsoleBytes& out) override {
     if (length_ > 0) {
-      AppendRow(bytes);
-      bytes += '\n';
+      AppendRow(out);
+      out += '\n';
     }
-    return bytes;
-  }
-
-  void End(bool row_used, ConsoleBytes& out) override {
-    out += EndBytes(row_used);
     length_ = 0;
   }
 
@@ -206,8 +196,7 @@ class TranscriptOutput : public ConsoleOutput {
   }
 
   // The row up to the furthest column written; without conversion its bytes as they stand.
-  template <class Out>
-  void AppendRow(Out& out) const {
+  void AppendRow(ConsoleBytes& out) const {
     if (encoder_ == nullptr) {
       out.append(bytes_.data(), static_cast<size_t>(length_));
       return;

@@ -83,9 +83,8 @@ class ConsoleOutput {
   virtual void CursorVisibility(bool visible, ConsoleBytes& out) = 0;
   virtual void Bell(ConsoleBytes& out) = 0;
 
-  // What the end of the run sends, given whether the current row holds anything, without
-  // changing anything. End appends it and forgets what it has ended, so a second End adds nothing.
-  virtual std::string EndBytes(bool row_used) const = 0;
+  // What the end of the run sends, given whether the current row holds anything. End forgets what
+  // it has ended, so a second End adds nothing.
   virtual void End(bool row_used, ConsoleBytes& out) = 0;
 
   // For the signal handlers: writes the bytes of that moment straight to the device, from bytes

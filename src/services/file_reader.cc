@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "services/disk.h"
@@ -108,53 +109,29 @@ std::size_t FileReader::NextStop(std::size_t from) {
 
 void FileReader::ForgetStops() { next_stop_.fill(kUnknown); }
 
-void FileReader::ReadLineInto(std::string& line) {
-  const std::string_view whole = WholeLine();
-  line.clear();
-  if (whole.data() != nullptr) {
-    line.append(whole);
-    return;
-  }
-  ReadLineByPieces(line);
-}
-
-std::string_view FileReader::ReadLineView(std::string& spill) {
-  const std::string_view whole = WholeLine();
-  if (whole.data() != nullptr) return whole;
-  spill.clear();
-  ReadLineByPieces(spill);
-  return spill;
-}
-
 // The usual line stands whole in the buffer, ended by a CR with a byte after it that is not
-// preceded by an LF, and holds no NUL and no end mark: it is taken in one piece, its line end
-// consumed. An LF that is not right before the CR is a byte of the line like any other. Any
-// other line gives a view without data, and nothing is consumed.
-std::string_view FileReader::WholeLine() {
-  if (begin_ < end_) {
-    const std::size_t cr = NextOf(kCrKind, begin_);
-    if (cr + 1 < end_ && (cr == begin_ || buffer_[cr - 1] != kLf) &&
-        NextOf(kNulKind, begin_) > cr && NextOf(kEndMarkKind, begin_) > cr &&
-        cr - begin_ <= static_cast<std::size_t>(kMaxTextLength)) {
-      const std::string_view line(buffer_.get() + begin_, cr - begin_);
-      begin_ = cr + (buffer_[cr + 1] == kLf ? 2 : 1);
-      return line;
-    }
-  }
-  return {};
-}
-
-// Each pass takes the bytes up to the next byte that matters in one piece, then deals with that
-// byte; a line that runs over the end of the buffer goes on in the next pass.
-void FileReader::ReadLineByPieces(std::string& line) {
+// preceded by an LF, and holds no NUL and no end mark: it is given as a view into the buffer, its
+// line end consumed (an LF that is not right before the CR is a byte of the line like any other).
+// Any other line is gathered in line_: each pass takes the bytes up to the next byte that matters
+// in one piece, then deals with that byte, and a line that runs over the end of the buffer goes
+// on in the next pass.
+std::string_view FileReader::ReadLine() {
   constexpr const char* kOperation = "ReadLine";
   if (NothingLeft(Peek(kOperation))) Fail(kInputPastEndOfFile, kOperation, name_);
+  const std::size_t cr = NextOf(kCrKind, begin_);
+  if (cr + 1 < end_ && (cr == begin_ || buffer_[cr - 1] != kLf) &&
+      NextOf(kNulKind, begin_) > cr && NextOf(kEndMarkKind, begin_) > cr &&
+      cr - begin_ <= static_cast<std::size_t>(kMaxTextLength)) {
+    const std::string_view line(buffer_.get() + begin_, cr - begin_);
+    begin_ = cr + (buffer_[cr + 1] == kLf ? 2 : 1);
+    return line;
+  }
+  line_.clear();
   bool after_lf = false;  // the byte before was an LF (a NUL in between breaks the pair)
   while (Peek(kOperation) != kPhysicalEnd) {
-    const char* bytes = buffer_.get() + begin_;
     const std::size_t span = NextStop(begin_) - begin_;
     if (span > 0) {
-      Append(line, bytes, span, kOperation);
+      Append(line_, buffer_.get() + begin_, span, kOperation);
       begin_ += span;
       after_lf = false;
       if (begin_ == end_) continue;
@@ -165,13 +142,20 @@ void FileReader::ReadLineByPieces(std::string& line) {
     if (byte == '\0') {
       after_lf = false;
     } else if (byte == kLf || after_lf) {
-      Append(line, &byte, 1, kOperation);
+      Append(line_, &byte, 1, kOperation);
       after_lf = (byte == kLf);
     } else {
       ConsumeLineFeed(kOperation);
       break;
     }
   }
+  return line_;
+}
+
+int32_t FileReader::ReadPosition() const {
+  const int64_t position = 1 + buffer_offset_ + static_cast<int64_t>(begin_);
+  if (position > std::numeric_limits<int32_t>::max()) Fail(kOverflow, "ReadPosition", name_);
+  return static_cast<int32_t>(position);
 }
 
 void FileReader::StartField(const char* operation) {
@@ -236,7 +220,7 @@ std::string FileReader::ReadText() {
   std::string text;
   FinishField(UnquotedField(text), kOperation);
   const std::size_t start = text.find_first_not_of("\t\n");
-  return start == std::string::npos ? Text() : TrimRight(std::string_view(text).substr(start));
+  return start == std::string::npos ? Text() : Text(TrimRight(std::string_view(text).substr(start)));
 }
 
 // Up to a comma, a blank or a CR; an LF stays in the text, NULs are dropped.

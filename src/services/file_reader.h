@@ -23,14 +23,11 @@ class FileReader {
 
   // True at the physical end of the file or when the next byte is the end mark 0x1A.
   bool AtEnd() { return begin_ < end_ ? buffer_[begin_] == kEndMarkByte : AtEndOfBuffer(); }
-  // The next line without its line end, into `line` (cleared first, its storage reused): bytes
-  // up to a CR (consumed, with an LF right after it), the end mark or the physical end. An LF
-  // does not end a line, and a CR directly after an LF stays in it. Nothing left fails with 62,
-  // a line over 32767 bytes with 14; `line` then holds the part read before the failure.
-  void ReadLineInto(std::string& line);
-  // The next line as ReadLineInto reads it, as a view valid until the next call on the reader:
-  // into the buffer when the line stands whole in it, else into `spill` (ReadLineInto into it).
-  std::string_view ReadLineView(std::string& spill);
+  // The next line without its line end, as a view that stays valid until the next call on the
+  // reader: bytes up to a CR (consumed, with an LF right after it), the end mark or the physical
+  // end. An LF does not end a line, and a CR directly after an LF stays in it. Nothing left fails
+  // with 62, a line over 32767 bytes with 14.
+  std::string_view ReadLine();
   // The field readers: blanks (0x20) skipped first, nothing left then fails with 62; a field over
   // 32767 bytes fails with 14; a number outside its type fails with 6. Each consumes the comma or
   // the CR (with its LF) that ends its field.
@@ -38,8 +35,8 @@ class FileReader {
   int16_t ReadInteger();
   int32_t ReadLong();
 
-  // Bytes consumed so far.
-  int64_t Consumed() const { return buffer_offset_ + static_cast<int64_t>(begin_); }
+  // 1 + the number of bytes consumed so far; beyond 32-bit positions fails with 6.
+  int32_t ReadPosition() const;
   // True when the bytes read from the file so far, up to its end mark, hold an LF but no CR: a
   // file with Linux line ends, which reads as one line.
   bool MetLfWithoutCr() const { return met_lf_ && !met_cr_; }
@@ -52,12 +49,6 @@ class FileReader {
 
   // AtEnd when the buffer is used up: refills it first.
   bool AtEndOfBuffer();
-  // ReadLineInto for any line but the usual one (into the cleared `line`); kept out of line, so
-  // that the usual line's path stays short.
-  [[gnu::noinline]] void ReadLineByPieces(std::string& line);
-  // The usual line, standing whole in the buffer, consumed with its line end; a view without
-  // data (nothing consumed) for any other.
-  std::string_view WholeLine();
   // The offset of the first CR, LF, NUL or end mark at or after `from` in the buffer, or end_
   // when there is none: the bytes where a line being read must stop and look.
   std::size_t NextStop(std::size_t from);
@@ -85,6 +76,7 @@ class FileReader {
   int fd_;
   std::string name_;
   std::unique_ptr<char[]> buffer_;
+  std::string line_;  // the line last read, when it did not stand whole in the buffer
   // By kind of stop byte, the offset of the next one in the buffer as last searched (end_ when
   // there is none, kUnknown before the first search), so that memchr looks at each byte of the
   // buffer at most once for each kind, even in a line of many LFs.

@@ -46,18 +46,11 @@ Channel& OpenChannel(int number, const char* operation) {
   return Slot(number);
 }
 
-// Why a channel is not one open for input: 52 for a bad number or a closed channel, else 54.
-[[noreturn, gnu::cold, gnu::noinline]] void FailAsInput(int number, const char* operation) {
-  Channel& channel = OpenChannel(number, operation);
-  Fail(kBadFileMode, operation, channel.name);
-}
-
-// Called for every line of a log, so the usual case is kept to two tests.
+// A channel open for input; a bad number or a closed channel fails with 52, an output with 54.
 Channel& InputChannel(int number, const char* operation) {
-  if (IsChannel(number) && Slot(number).mode == Mode::kInput) [[likely]] {
-    return Slot(number);
-  }
-  FailAsInput(number, operation);
+  Channel& channel = OpenChannel(number, operation);
+  if (channel.mode != Mode::kInput) Fail(kBadFileMode, operation, channel.name);
+  return channel;
 }
 
 Channel& OutputChannel(int number, const char* operation) {
@@ -106,19 +99,6 @@ void Drop(Channel& channel) noexcept {
     CurrentDisk()->Close(channel.fd);
   }
   channel = Channel{};
-}
-
-[[noreturn, gnu::cold, gnu::noinline]] void FailOverflow(const char* operation,
-                                                         const std::string& name) {
-  Fail(kOverflow, operation, name);
-}
-
-// ReadPosition takes it for every line, so the failure is kept out of the way.
-int32_t ToInt32(int64_t value, const char* operation, const std::string& name) {
-  if (value > std::numeric_limits<int32_t>::max()) [[unlikely]] {
-    FailOverflow(operation, name);
-  }
-  return static_cast<int32_t>(value);
 }
 
 }  // namespace
@@ -171,20 +151,7 @@ void OpenReplacement(const std::string& name, int channel) {
 
 void CheckReplacementOpen(const std::string& name) { CheckReplacement(name, kReplacementOpen); }
 
-std::string ReadLine(int channel) {
-  std::string line;
-  ReadLineInto(channel, line);
-  return line;
-}
-
-void ReadLineInto(int channel, std::string& line) {
-  line.clear();
-  InputChannel(channel, "ReadLine").reader->ReadLineInto(line);
-}
-
-std::string_view ReadLineView(int channel, std::string& spill) {
-  return InputChannel(channel, "ReadLine").reader->ReadLineView(spill);
-}
+std::string_view ReadLine(int channel) { return InputReader(channel).ReadLine(); }
 
 std::string ReadText(int channel) { return InputChannel(channel, "ReadText").reader->ReadText(); }
 
@@ -202,15 +169,16 @@ int32_t FileLength(int channel) {
   FileStatus status;
   const int checked = CurrentDisk()->StatusOf(slot.fd, &status);
   if (checked != 0) FailWithError(-checked, kOperation, slot.name);
-  const int64_t pending = slot.writer ? slot.writer->Pending() : 0;
-  return ToInt32(status.size + pending, kOperation, slot.name);
+  const int64_t length = status.size + (slot.writer ? slot.writer->Pending() : 0);
+  if (length > std::numeric_limits<int32_t>::max()) Fail(kOverflow, kOperation, slot.name);
+  return static_cast<int32_t>(length);
 }
 
 int32_t ReadPosition(int channel) {
-  constexpr const char* kOperation = "ReadPosition";
-  Channel& slot = InputChannel(channel, kOperation);
-  return ToInt32(1 + slot.reader->Consumed(), kOperation, slot.name);
+  return InputChannel(channel, "ReadPosition").reader->ReadPosition();
 }
+
+FileReader& InputReader(int channel) { return *InputChannel(channel, "ReadLine").reader; }
 
 bool LfWithoutCr(int channel) {
   return InputChannel(channel, "AtEnd").reader->MetLfWithoutCr();

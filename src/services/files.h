@@ -13,6 +13,8 @@
 
 namespace torvik {
 
+class FileReader;
+
 inline constexpr int kLogChannel = 1;   // a log or an AK data file
 inline constexpr int kListChannel = 2;  // the ranking list, a formula file, PILOT.TXT
 
@@ -43,17 +45,9 @@ void OpenReplacement(const std::string& name, int channel);
 void CheckReplacementOpen(const std::string& name);
 
 // The next line without its line end (CR, CR LF; an LF alone does not end a line; NUL dropped;
-// Ctrl-Z ends the file). Nothing left fails with 62; a line over 32767 bytes fails with 14.
-std::string ReadLine(int channel);
-// As ReadLine, into `line`: cleared first, its storage reused, so that reading line after line
-// into one string does not allocate per line. After a failure `line` is empty or holds the part
-// of the line read before the failure.
-void ReadLineInto(int channel, std::string& line);
-// As ReadLine, as a view that is valid until the next call on the channel: into the channel's
-// buffer when the line stands whole in it (so the usual line is not copied), else into `spill`,
-// which then holds the line (ReadLineInto into it). After a failure `spill` is as ReadLineInto
-// leaves it.
-std::string_view ReadLineView(int channel, std::string& spill);
+// Ctrl-Z ends the file), as a view that stays valid until the next call on the channel. Nothing
+// left fails with 62; a line over 32767 bytes fails with 14.
+std::string_view ReadLine(int channel);
 // The next field as text, as a 16-bit integer, as a 32-bit integer (comma / line end / blank
 // rules of the field readers; a number out of range fails with 6).
 std::string ReadText(int channel);
@@ -67,6 +61,10 @@ int32_t FileLength(int channel);
 // 1 + the number of bytes consumed so far. FileLength and ReadPosition fail with 6 for a file
 // beyond 32-bit positions.
 int32_t ReadPosition(int channel);
+// The reader behind an input channel, for a loop over a whole file: its AtEnd, ReadLine and
+// ReadPosition are those of the channel, without the channel looked up for each call. It stays
+// valid until the channel is closed. Fails as ReadLine does for a channel not open for input.
+FileReader& InputReader(int channel);
 // True when the bytes read so far on the input channel, up to the end mark, hold an LF but no CR:
 // a file with Linux line ends, which reads as one line. An output channel fails with 54.
 bool LfWithoutCr(int channel);

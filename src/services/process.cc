@@ -1,5 +1,5 @@
-// The start and end of the process, the command line, the environment, the date, the lines on
-// standard error and standard output, and the console kept in memory for an export.
+// The start and end of the process, the command line, the environment, the date, and the lines
+// on standard error and standard output.
 #include "services/process.h"
 
 #include <fcntl.h>
@@ -197,55 +197,6 @@ int WriteStandardOutput(std::string_view bytes) {
     written += static_cast<size_t>(n);
   }
   return 0;
-}
-
-namespace {
-
-// The console kept in memory: a fixed buffer, so that the signal handlers' last output into it
-// neither allocates nor locks; what does not fit is dropped.
-class MemoryDevice : public ConsoleDevice {
- public:
-  void Write(std::string_view bytes) override {
-    const size_t room = sizeof kept_ - size_;
-    const size_t taken = std::min(room, bytes.size());
-    std::memcpy(kept_ + size_, bytes.data(), taken);
-    size_ = size_ + taken;
-  }
-  std::string PollKey() override { return ""; }
-
-  static std::string_view Kept() { return std::string_view(kept_, size_); }
-  static void Clear() { size_ = 0; }
-
- private:
-  static inline char kept_[16384];
-  static inline volatile size_t size_ = 0;
-};
-
-}  // namespace
-
-void KeepConsoleInMemory() {
-  MemoryDevice::Clear();
-  ConsoleSettings settings;
-  settings.colour = false;
-  StartConsole(settings, std::make_unique<MemoryDevice>());
-}
-
-std::vector<std::string> TakeConsoleLines() {
-  FinishConsole();
-  std::vector<std::string> lines;
-  std::string line;
-  for (char byte : MemoryDevice::Kept()) {
-    if (byte == '\a') continue;
-    if (byte != '\n') {
-      line += byte;
-      continue;
-    }
-    if (!line.empty()) lines.push_back(line);
-    line.clear();
-  }
-  if (!line.empty()) lines.push_back(line);
-  MemoryDevice::Clear();
-  return lines;
 }
 
 void ReportFailure(const RunFailure& failure) {

@@ -68,15 +68,6 @@ void LineOnStandardError(std::string_view text);
 // (EPIPE when the reader has gone: SIGPIPE is ignored).
 int WriteStandardOutput(std::string_view bytes);
 
-// For a run whose standard output carries something else (an export): from here on the console
-// shows nothing on standard output; what it would show is kept in memory (a transcript, in
-// Shift-JIS, no colour, at most 16 KiB), so its messages can be given on standard error instead.
-void KeepConsoleInMemory();
-// The lines the console has shown since KeepConsoleInMemory (a row still being built included),
-// each without its line end and with its bells left out; empty lines are left out. The record is
-// emptied.
-std::vector<std::string> TakeConsoleLines();
-
 // Shows the failure report on the console: a line end, the report line, a line end.
 void ReportFailure(const RunFailure& failure);
 

@@ -37,31 +37,20 @@ int NextNumberChar(std::string_view window, std::size_t& pos) {
 
 // The longest number text: a sign position and ten digits.
 constexpr std::size_t kNumberTextBytes = 11;
-// The longest right-aligned number text: eight spaces and the number text.
-constexpr std::size_t kPaddedNumberBytes = 8 + kNumberTextBytes;
 
-// Writes the number text of n (a blank or "-", then the digits) so that it ends before `end`;
-// gives where it begins.
-char* NumberTextBefore(char* end, int32_t n) {
+// Writes the number text of n (a blank or "-", then the digits) backwards from `end`, no further
+// than `begin`; gives where it begins (`begin` when it was cut there).
+char* NumberTextBefore(char* begin, char* end, int32_t n) {
   // The magnitude in 32 unsigned bits, so that -2147483648 has one.
   uint32_t magnitude = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
   char* p = end;
   do {
+    if (p == begin) return p;
     *--p = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  *--p = n < 0 ? '-' : ' ';
+  if (p != begin) *--p = n < 0 ? '-' : ' ';
   return p;
-}
-
-// Eight spaces, then the number text, in `padded`; gives the last n bytes of that (all of it when
-// n is larger).
-std::string_view RightAligned(int32_t number, std::size_t n, char (&padded)[kPaddedNumberBytes]) {
-  char* const end = padded + sizeof padded;
-  char* const begin = NumberTextBefore(end, number) - 8;
-  std::fill(begin, begin + 8, ' ');
-  const auto kept = std::min(static_cast<std::size_t>(end - begin), n);
-  return std::string_view(end - kept, kept);
 }
 
 bool IsNumberBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\n'; }
@@ -95,29 +84,22 @@ Int RoundToInt(double x, const char* operation) {
 
 }  // namespace
 
-Text FitColumns(std::string_view text, int n) {
-  if (n < 0) Fail(kIllegalFunctionCall, "FitColumns");
-  Text fitted(static_cast<std::size_t>(n), ' ');
-  FitColumnsInto(text, fitted);
-  return fitted;
-}
-
-void FitColumnsInto(std::string_view text, std::span<char> field) {
+void FitColumns(std::string_view text, std::span<char> field) {
   const std::size_t width = field.size();
-  const std::string_view trimmed = text.substr(0, TrimmedLength(text));
+  const std::string_view trimmed = TrimRight(text);
   if (trimmed.size() <= width) {
     StoreFixedField(trimmed, field);
     return;
   }
-  Text half = ToHalfWidth(trimmed);
-  if (half.size() > width) {
-    // Cut by whole characters; half is longer than the field, so the walk stays inside it.
+  Text fitted = ToHalfWidth(trimmed);
+  if (fitted.size() > width) {
+    // Cut by whole characters; the text is longer than the field, so the walk stays inside it.
     std::size_t end = 0;
-    while (end < width) end += CharBytesAt(half, end);
+    while (end < width) end += CharBytesAt(fitted, end);
     if (end > width) end -= 2;  // a double-byte character straddles the last column: drop it
-    half.resize(end);
+    fitted.resize(end);
   }
-  StoreFixedField(half, field);
+  StoreFixedField(fitted, field);
 }
 
 void StoreFixedField(std::string_view text, std::span<char> field) {
@@ -129,30 +111,16 @@ void StoreFixedField(std::string_view text, std::span<char> field) {
 Text NumberToText(int32_t n) {
   char text[kNumberTextBytes];
   char* const end = text + sizeof text;
-  return Text(NumberTextBefore(end, n), end);
+  return Text(NumberTextBefore(text, end, n), end);
 }
 
 Text TrimmedNumber(int32_t n) { return TrimLeft(NumberToText(n)); }
 
-Text RightAlignNumber(int32_t number, int n) {
-  if (n < 0) Fail(kIllegalFunctionCall, "RightAlignNumber");
-  char padded[kPaddedNumberBytes];
-  return Text(RightAligned(number, static_cast<std::size_t>(n), padded));
-}
-
-// Written from the field's end: the digits, the sign position, then spaces, as far as the field
-// goes.
-void RightAlignNumberInto(int32_t number, std::span<char> field) {
-  uint32_t magnitude =
-      number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
-  std::size_t i = field.size();
-  while (i > 0) {
-    field[--i] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-    if (magnitude == 0) break;
-  }
-  if (i > 0) field[--i] = number < 0 ? '-' : ' ';
-  std::fill(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(i), ' ');
+// The number text from the field's end, as far as the field goes; blanks before it.
+void RightAlignNumber(int32_t number, std::span<char> field) {
+  char* const begin = field.data();
+  char* p = NumberTextBefore(begin, begin + field.size(), number);
+  while (p != begin) *--p = ' ';
 }
 
 Text FullWidthNumber(int32_t n) { return HalfToFull(TrimmedNumber(n)); }

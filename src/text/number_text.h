@@ -10,12 +10,9 @@
 
 namespace torvik {
 
-// The name fitted into exactly n bytes: trailing blanks removed, made half-width when too long,
-// cut by whole characters when still too long, filled with spaces. n < 0 fails with 5.
-Text FitColumns(std::string_view text, int n);
-// FitColumns(text, field.size()) written into the field, with no text built for a name that
-// fits as it stands.
-void FitColumnsInto(std::string_view text, std::span<char> field);
+// The name fitted into the field's width, which it fills exactly: trailing blanks removed, made
+// half-width when too long, cut by whole characters when still too long, filled with spaces.
+void FitColumns(std::string_view text, std::span<char> field);
 
 // Copies the first min(length, field size) bytes of text into the field and fills the rest with
 // half-width spaces (a cut by bytes).
@@ -25,11 +22,10 @@ void StoreFixedField(std::string_view text, std::span<char> field);
 Text NumberToText(int32_t n);
 // NumberToText without the leading blank.
 Text TrimmedNumber(int32_t n);
-// The last n bytes of eight spaces followed by NumberToText(number); n < 0 fails with 5.
-Text RightAlignNumber(int32_t number, int n);
-// RightAlignNumber(number, field.size()) written into the field, which is at most 10 bytes long
-// (eight spaces and the shortest number text), so that the text fills it.
-void RightAlignNumberInto(int32_t number, std::span<char> field);
+// The number right-aligned in the field: its last field.size() bytes of eight spaces followed by
+// NumberToText(number), so that a number wider than the field keeps its last digits. A field
+// wider than those bytes (more than 19) has blanks before them.
+void RightAlignNumber(int32_t number, std::span<char> field);
 // TrimmedNumber in full-width characters (１２, －３).
 Text FullWidthNumber(int32_t n);
 

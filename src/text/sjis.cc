@@ -52,15 +52,11 @@ Text RightBytes(std::string_view text, int n) {
   return Text(text.substr(text.size() - keep));
 }
 
-std::string_view MidBytesView(std::string_view text, int start, int count) {
+std::string_view MidBytes(std::string_view text, int start, int count) {
   if (start < 1 || count < 0) Fail(kIllegalFunctionCall, "MidBytes");
   const std::size_t from = static_cast<std::size_t>(start - 1);
   if (from >= text.size()) return {};
   return text.substr(from, static_cast<std::size_t>(count));
-}
-
-Text MidBytes(std::string_view text, int start, int count) {
-  return Text(MidBytesView(text, start, count));
 }
 
 int ByteFind(std::string_view text, std::string_view pattern) {
@@ -132,7 +128,7 @@ namespace {
 
 // The end of the last character that is not blank, found by walking the characters from the
 // first byte (only the walk knows which bytes are second bytes).
-std::size_t TrimmedLengthByWalk(std::string_view text) {
+std::size_t KeptByWalk(std::string_view text) {
   std::size_t keep = 0;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char byte = ByteAt(text, i);
@@ -142,22 +138,21 @@ std::size_t TrimmedLengthByWalk(std::string_view text) {
     } else if (i + 1 == text.size()) {
       break;  // a lone lead byte at the end is never kept
     } else {
-      if (!(byte == 0x81 && ByteAt(text, i + 1) == 0x40)) keep = i + 2;
+      if (byte != 0x81 || ByteAt(text, i + 1) != 0x40) keep = i + 2;  // not a full-width space
       i += 2;
     }
   }
   return keep;
 }
 
-}  // namespace
-
-// The usual text ends in half-width spaces after a character that is not blank, so the look
-// starts from the end: past the spaces, then at the last other byte. That byte decides the
-// answer unless it may belong to a full-width space or be a lone lead byte; only the walk from
-// the first byte is sure of those. Whether a byte in the lead range is a second byte follows
-// from the run of lead-range bytes it ends: the byte before the run is never the first byte of a
-// pair, so the run's bytes pair up from its start, and an even run ends with a second byte.
-std::size_t TrimmedLength(std::string_view text) {
+// The bytes TrimRight keeps. The usual text ends in half-width spaces after a character that is
+// not blank, so the look starts from the end: past the spaces, then at the last other byte. That
+// byte decides the answer unless it may belong to a full-width space or be a lone lead byte; only
+// the walk from the first byte is sure of those. Whether a byte in the lead range is a second
+// byte follows from the run of lead-range bytes it ends: the byte before the run is never the
+// first byte of a pair, so the run's bytes pair up from its start, and an even run ends with a
+// second byte.
+std::size_t KeptLength(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0 && text[end - 1] == ' ') --end;
   if (end == 0) return 0;
@@ -172,10 +167,12 @@ std::size_t TrimmedLength(std::string_view text) {
     // The first byte of a pair with the space after it, which is not blank.
     if (end < text.size()) return end + 1;
   }
-  return TrimmedLengthByWalk(text);
+  return KeptByWalk(text);
 }
 
-Text TrimRight(std::string_view text) { return Text(text.substr(0, TrimmedLength(text))); }
+}  // namespace
+
+std::string_view TrimRight(std::string_view text) { return text.substr(0, KeptLength(text)); }
 
 Text TrimLeft(std::string_view text) {
   std::size_t i = 0;
@@ -211,6 +208,6 @@ int CharCode(std::string_view text) {
   return 256 + 188 * lead_index + trail_index;
 }
 
-bool IsBlank(std::string_view text) { return TrimmedLength(text) == 0; }
+bool IsBlank(std::string_view text) { return KeptLength(text) == 0; }
 
 }  // namespace torvik

@@ -37,12 +37,9 @@ int ByteLength(std::string_view text);
 Text LeftBytes(std::string_view text, int n);
 // The last n bytes (the whole text if n is at least its length); n < 0 fails with 5.
 Text RightBytes(std::string_view text, int n);
-// At most count bytes from byte position start; empty if start is beyond the text. start < 1 or
-// count < 0 fail with 5.
-Text MidBytes(std::string_view text, int start, int count);
-// As MidBytes, as a view into the text (valid as long as the text is); start < 1 or count < 0
-// fail with 5.
-std::string_view MidBytesView(std::string_view text, int start, int count);
+// At most count bytes from byte position start, as a view into the text (valid as long as the
+// text is); empty if start is beyond the text. start < 1 or count < 0 fail with 5.
+std::string_view MidBytes(std::string_view text, int start, int count);
 // Byte position of the first occurrence of pattern; 0 if none or if text is empty; 1 if the
 // pattern is empty and the text is not.
 int ByteFind(std::string_view text, std::string_view pattern);
@@ -67,10 +64,9 @@ int CharFindFrom(int start, std::string_view text, std::string_view pattern);
 // Entry number (from 1) of the character in a list of two-byte entries, 0 if none or if the
 // first byte-wise occurrence straddles two entries.
 int FindPairIndex(std::string_view list, std::string_view character);
-// Without trailing blank characters; a lone lead byte at the end is removed too.
-Text TrimRight(std::string_view text);
-// The number of bytes TrimRight keeps of the text.
-std::size_t TrimmedLength(std::string_view text);
+// Without trailing blank characters, as a view into the text (valid as long as the text is); a
+// lone lead byte at the end is removed too.
+std::string_view TrimRight(std::string_view text);
 // Without leading blank characters; only blanks and a final lone lead byte give "".
 Text TrimLeft(std::string_view text);
 // a-z and the full-width a-z upper-cased; everything else unchanged.

@@ -1,3 +1,4 @@
+// The pilot history: the labels of the logs and every entry's state and rank after each log.
 #include "export/history.h"
 
 #include <gtest/gtest.h>

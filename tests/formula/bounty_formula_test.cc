@@ -1,3 +1,4 @@
+// EvaluateBounty: the postfix evaluator's values, its four messages and its arithmetic failures.
 #include "formula/bounty_formula.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// MergeLogRow: which entry a log row matches, when it replaces it, and what the console shows.
 #include "ranking/merge.h"
 
 #include <gtest/gtest.h>
@@ -302,7 +303,9 @@ struct FormulaCase {
 
 // The merge works with the formula as it stands: the rows shown carry its bounties, and its
 // failures and stops come in the middle of a replacement or an append.
-TEST_F(MergeTest, ShowsAndFailsUnderTheFormulaAsItStands) {
+// The entry is shown as it stands, with the bounty it was read with; the row that replaces it
+// or is appended is converted under the formula in force.
+TEST_F(MergeTest, ShowsTheEntryAsItStandsAndConvertsTheRowUnderTheFormula) {
   const std::string entry = Row76({.owner = "OWN1", .pilot = "ACE", .F = "5", .W = "1",
                                    .G = "100"});
   const std::string newer = Row76({.owner = "OWN1", .pilot = "ACE", .F = "6", .W = "2",
@@ -310,23 +313,21 @@ TEST_F(MergeTest, ShowsAndFailsUnderTheFormulaAsItStands) {
   const std::string by_owner = Row76({.owner = "OWN1", .pilot = "", .F = "0", .W = "3",
                                       .G = "300"});
   const std::string unknown = Row76({.owner = "OWN9", .pilot = "NEW", .F = "0", .G = "300"});
-  // The entry's row and the new row under "G 3 *" (and, for the owner's row, under "W F /").
+  // The entry's row, read under "G 2 *", and the new row under "G 3 *".
   const std::string entry_row = "|   |OWN1          |ACE             |                |  5  1 0--"
-                                "|  100| 300|";
-  const std::string entry_divided = "|   |OWN1          |ACE             |                "
-                                    "|  5  1 0--|  100|   0|";
+                                "|  100| 200|";
   const std::string newer_row = "|   |OWN1          |ACE             |                |  6  2 0--"
                                 "|  300| 900|";
   const std::vector<FormulaCase> cases = {
       {"a replacement shows the bounty of the new formula", entry, newer, "G 3 *",
        {entry_row + "\n" + newer_row + "\n", "none"}},
       {"a replacement fails where the new formula fails", entry, by_owner, "W F /",
-       {entry_divided + "\n", "failure 11 EvaluateBounty"}},
+       {entry_row + "\n", "failure 11 EvaluateBounty"}},
       {"an append stops where the new formula stops", entry, unknown, "+",
        {"\x07\x83G\x83\x89\x81[\x81i\x8F\xDC\x8B\xE0\x8E\xF1\x8Cv\x8EZ\x8E\xAE\x81j "
         "\x83X\x83^\x83" "b\x83N\x82\xAA\x8B\xF3\x82\xC5\x82\xB7\n", "end"}},
       {"the formula the entry was read under", entry, newer, "G 2 *",
-       {"|   |OWN1          |ACE             |                |  5  1 0--|  100| 200|\n"
+       {entry_row + "\n" +
         "|   |OWN1          |ACE             |                |  6  2 0--|  300| 600|\n",
         "none"}},
   };

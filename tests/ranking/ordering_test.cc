@@ -1,3 +1,4 @@
+// SortRankingTable: bounty descending, G ascending, ties kept in table order.
 #include "ranking/ordering.h"
 
 #include <gtest/gtest.h>

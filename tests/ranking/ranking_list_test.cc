@@ -1,3 +1,4 @@
+// The ranking list file: the row writer, reading a list, writing it anew, and the round trip.
 #include "ranking/ranking_list.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +83,8 @@ TEST_F(RankingListTest, FormatsTheColumnsOfARecord) {
   const std::vector<FormatCase> cases = {
       {"worked example", base,
        "|   |OWN1          |ACE             |K1              |  4  3 2--|12345|1162|"},
-      {"stored bounty not used", With(base, [](PilotRecord& r) { r.bounty = 9999; }),
-       "|   |OWN1          |ACE             |K1              |  4  3 2--|12345|1162|"},
+      {"the record's bounty, not evaluated again", With(base, [](PilotRecord& r) { r.bounty = 9; }),
+       "|   |OWN1          |ACE             |K1              |  4  3 2--|12345|   9|"},
       {"dead entry", With(base, [](PilotRecord& r) { r.pilot.fill(' '); }),
        "|" + kDead + " |OWN1          |                |K1              |  4  3 2--|12345|1162|"},
       {"any negative e is --", With(zero, [](PilotRecord& r) { r.e = -5; }),
@@ -93,10 +94,12 @@ TEST_F(RankingListTest, FormatsTheColumnsOfARecord) {
       {"e wider than its column", With(zero, [](PilotRecord& r) { r.e = 123; }),
        "|   |O             |P               |K               |  0  0 023|    0|   0|"},
       {"numbers keep their last digits",
-       With(zero, [](PilotRecord& r) { r.F = 1000; r.W = -100; r.D = -5; }),
+       With(zero, [](PilotRecord& r) { r.F = 1000; r.W = -100; r.D = -5; r.bounty = -875; }),
        "|   |O             |P               |K               |000100-5--|    0|-875|"},
       {"six-digit G", With(zero, [](PilotRecord& r) { r.G = 123456; }),
-       "|   |O             |P               |K               |  0  0 0--|23456|2145|"},
+       "|   |O             |P               |K               |  0  0 0--|23456|   0|"},
+      {"five-digit bounty", With(zero, [](PilotRecord& r) { r.bounty = -12345; }),
+       "|   |O             |P               |K               |  0  0 0--|    0|2345|"},
       {"five-digit negative G loses its sign", With(zero, [](PilotRecord& r) { r.G = -12345; }),
        "|   |O             |P               |K               |  0  0 0--|12345|   0|"},
       {"four-digit negative G", With(zero, [](PilotRecord& r) { r.G = -1234; }),
@@ -109,7 +112,7 @@ TEST_F(RankingListTest, FormatsTheColumnsOfARecord) {
        "|   |" + kFullAtoG + "|P               |                |  0  0 0--|    0|   0|"},
   };
   for (const FormatCase& c : cases) {
-    const std::string row = FormatRankingRow(c.record);
+    const std::string row(FieldText(FormatRankingRow(c.record)));
     EXPECT_EQ(row, c.expected) << c.name;
     EXPECT_EQ(row.size(), 76u) << c.name;
   }

@@ -1,3 +1,4 @@
+// SplitCommandWords: the run settings taken from the command text, and too many words.
 #include "run/command_words.h"
 
 #include <gtest/gtest.h>

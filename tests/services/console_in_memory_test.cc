@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "services/console.h"
-#include "services/process.h"
 
 namespace torvik {
 namespace {

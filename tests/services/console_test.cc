@@ -244,8 +244,7 @@ TEST(ArgumentTest, BadCursorPositionsAndColoursFailWith5) {
 TEST(FinishTest, EmitsTheLastRowOnce) {
   CapturedConsole console;
   PrintText("ab", kNoLineEnd);
-  EXPECT_EQ(console.Transcript(), "ab\n");
-  EXPECT_EQ(console.Emitted(), "");
+  EXPECT_EQ(console.Emitted(), "");  // the row waits for its end
   FinishConsole();
   FinishConsole();
   EXPECT_EQ(console.Emitted(), "ab\n");
@@ -345,7 +344,6 @@ TEST_P(TerminalEndTest, RestoresTheScreen) {
   CapturedConsole console(GetParam().settings);
   GetParam().actions();
   const std::string before = console.Emitted();
-  EXPECT_EQ(console.Transcript(), before + GetParam().end);
   FinishConsole();
   EXPECT_EQ(console.Emitted(), before + GetParam().end);
   FinishConsole();  // a second end adds nothing

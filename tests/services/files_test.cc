@@ -93,7 +93,7 @@ TEST_F(FilesTest, ReadLineSplitsBytesIntoLines) {
       SCOPED_TRACE(std::string(c.what) + ", transfer limit " + std::to_string(limit));
       OpenBytes(c.bytes);
       std::vector<std::string> lines;
-      while (!AtEnd(kLogChannel)) lines.push_back(ReadLine(kLogChannel));
+      while (!AtEnd(kLogChannel)) lines.emplace_back(ReadLine(kLogChannel));
       EXPECT_EQ(lines, c.lines);
       const auto failure = FailureOf([] { ReadLine(kLogChannel); });
       ASSERT_TRUE(failure);
@@ -279,74 +279,37 @@ TEST_F(FilesTest, LineBytesAtEveryOffsetAndAcrossBufferBoundaries) {
         if (!end_mark || before > 0) expected.push_back(first + c.inside + (joined ? "yz" : ""));
         if (c.second_line) expected.push_back("yz");
         std::vector<std::string> lines;
-        std::string line;
-        while (!AtEnd(kLogChannel)) {
-          ReadLineInto(kLogChannel, line);
-          lines.push_back(line);
-        }
+        while (!AtEnd(kLogChannel)) lines.emplace_back(ReadLine(kLogChannel));
         EXPECT_EQ(lines, expected);
-        CloseFile(kLogChannel);
-        // The same lines as views, whether they stand in the buffer or in the spill string.
-        OpenBytes(first + c.stop + "yz\r\n");
-        std::vector<std::string> viewed;
-        while (!AtEnd(kLogChannel)) viewed.emplace_back(ReadLineView(kLogChannel, line));
-        EXPECT_EQ(viewed, expected);
         CloseFile(kLogChannel);
       }
     }
   }
 }
 
-TEST_F(FilesTest, ReadLineIntoReusesTheString) {
-  OpenBytes("a much longer first line\r\nAB\r\n\r\nC\0D\nE"s);
-  std::string line = "left over from before";
-  ReadLineInto(kLogChannel, line);
-  EXPECT_EQ(line, "a much longer first line");
-  const char* storage = line.data();
-  ReadLineInto(kLogChannel, line);
-  EXPECT_EQ(line, "AB");
-  ReadLineInto(kLogChannel, line);
-  EXPECT_EQ(line, "");
-  ReadLineInto(kLogChannel, line);
-  EXPECT_EQ(line, "CD\nE");
-  EXPECT_EQ(line.data(), storage) << "shorter lines fit the storage the string has";
-  EXPECT_EQ(ReadPosition(kLogChannel), 38);
+// Lines holding a NUL or an LF do not stand whole in the buffer: the reader gathers them, and
+// each holds its own bytes only, whatever the line before held.
+TEST_F(FilesTest, AGatheredLineHoldsOnlyItsOwnBytes) {
+  const std::string bytes = "a much\0 longer first line\r\nA\0B\r\n\r\nC\0D\nE"s;
+  OpenBytes(bytes);
+  EXPECT_EQ(ReadLine(kLogChannel), "a much longer first line");
+  EXPECT_EQ(ReadLine(kLogChannel), "AB");
+  EXPECT_EQ(ReadLine(kLogChannel), "");
+  EXPECT_EQ(ReadLine(kLogChannel), "CD\nE");
+  EXPECT_EQ(ReadPosition(kLogChannel), static_cast<int32_t>(bytes.size()) + 1);
   EXPECT_TRUE(AtEnd(kLogChannel));
-
-  const auto failure = FailureOf([&line] { ReadLineInto(kLogChannel, line); });
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->number(), kInputPastEndOfFile);
-  EXPECT_EQ(failure->operation(), "ReadLine");
-  EXPECT_EQ(line, "");
   CloseFile(kLogChannel);
 
-  // The limit counts the new line only, not what the string held before.
-  OpenBytes(std::string(32767, 'x') + "\r\n" + std::string(32768, 'y'));
-  line = std::string(100, 'z');
-  ReadLineInto(kLogChannel, line);
-  EXPECT_EQ(line, std::string(32767, 'x'));
-  const auto overlong = FailureOf([&line] { ReadLineInto(kLogChannel, line); });
+  // The limit counts the new line only, not the line before.
+  OpenBytes(std::string(32767, 'x') + "\0\r\n"s + "\0"s + std::string(32767, 'y') + "\r\n" +
+            std::string(32768, 'z'));
+  EXPECT_EQ(ReadLine(kLogChannel), std::string(32767, 'x'));
+  EXPECT_EQ(ReadLine(kLogChannel), std::string(32767, 'y'));
+  const auto overlong = FailureOf([] { ReadLine(kLogChannel); });
   ASSERT_TRUE(overlong);
   EXPECT_EQ(overlong->number(), kOutOfStringSpace);
   EXPECT_EQ(overlong->operation(), "ReadLine");
   EXPECT_EQ(overlong->file(), InName());
-}
-
-TEST_F(FilesTest, ReadLineIntoOnABadChannelFailsLikeReadLine) {
-  OpenOutput(dir_.File("OUT.TXT"), kListChannel);
-  const struct {
-    int channel;
-    int number;
-  } cases[] = {
-      {kLogChannel, kBadFileNameOrNumber}, {3, kBadFileNameOrNumber}, {kListChannel, kBadFileMode}};
-  for (const auto& c : cases) {
-    std::string line = "old";
-    const auto failure = FailureOf([&] { ReadLineInto(c.channel, line); });
-    ASSERT_TRUE(failure) << c.channel;
-    EXPECT_EQ(failure->number(), c.number) << c.channel;
-    EXPECT_EQ(failure->operation(), "ReadLine") << c.channel;
-    EXPECT_EQ(line, "") << c.channel;
-  }
 }
 
 // One read on the field readers: T ReadText, I ReadInteger, L ReadLong, E AtEnd ("1" or "0").
@@ -524,6 +487,14 @@ TEST_F(FilesTest, ChannelMisuseFails) {
          ReadPosition(kListChannel);
        },
        kBadFileMode, "ReadPosition"},
+      {"the reader of a closed channel", [] { InputReader(kLogChannel); }, kBadFileNameOrNumber,
+       "ReadLine"},
+      {"the reader of an output channel",
+       [&] {
+         OpenOutput(out, kListChannel);
+         InputReader(kListChannel);
+       },
+       kBadFileMode, "ReadLine"},
       {"writing an input channel",
        [&] {
          OpenInput(in, kLogChannel);

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <pty.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pty_child.h"
 #include "support/read_all.h"
 #include "support/temp_dir.h"
 
@@ -91,9 +91,9 @@ TEST(KeyboardTerminalTest, BackgroundRunLeavesTheTerminalAlone) {
   close(slave);
 }
 
-// The child of forkpty: the keyboard on its controlling terminal, in the foreground. Reports on
-// `report`: "R" once the mode is set, each key as its length and bytes, then "C" when the
-// canonical mode is back after Restore.
+// The child on its own pseudo-terminal: the keyboard on its controlling terminal, in the
+// foreground. Reports on `report`: "R" once the mode is set, each key as its length and bytes,
+// then "C" when the canonical mode is back after Restore.
 [[noreturn]] void RunKeyboardChild(int report, int keys) {
   Keyboard keyboard(STDIN_FILENO);
   keyboard.Start();
@@ -138,32 +138,20 @@ TEST(KeyboardTerminalTest, KeysOnTheForegroundTerminal) {
       {"\x1bx", std::string("\0x", 2)},          // alt + x
       {"\x1b", "\x1b"},
   };
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  int master;
-  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(report[0]);
-    RunKeyboardChild(report[1], static_cast<int>(cases.size()));
-  }
-  close(report[1]);
-  ASSERT_EQ(ReadSome(report[0], 1, 5000), "R");
+  testing::PtyChild child(
+      [&](int report) { RunKeyboardChild(report, static_cast<int>(cases.size())); });
+  ASSERT_EQ(ReadSome(child.report(), 1, 5000), "R");
   for (const KeyCase& c : cases) {
-    ASSERT_EQ(write(master, c.typed.data(), c.typed.size()),
+    ASSERT_EQ(write(child.master(), c.typed.data(), c.typed.size()),
               static_cast<ssize_t>(c.typed.size()));
-    const std::string length = ReadSome(report[0], 1, 5000);
+    const std::string length = ReadSome(child.report(), 1, 5000);
     ASSERT_EQ(length.size(), 1u);
-    EXPECT_EQ(ReadSome(report[0], static_cast<size_t>(length[0] - '0'), 5000), c.key)
+    EXPECT_EQ(ReadSome(child.report(), static_cast<size_t>(length[0] - '0'), 5000), c.key)
         << ::testing::PrintToString(c.typed);
   }
-  EXPECT_EQ(ReadSome(report[0], 1, 5000), "C");
-  EXPECT_EQ(ReadSome(master, 64, 100), "");  // nothing typed was echoed
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  close(report[0]);
-  close(master);
+  EXPECT_EQ(ReadSome(child.report(), 1, 5000), "C");
+  EXPECT_EQ(ReadSome(child.master(), 64, 100), "");  // nothing typed was echoed
+  EXPECT_EQ(child.Wait(), 0);
 }
 
 }  // namespace

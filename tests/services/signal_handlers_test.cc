@@ -2,7 +2,6 @@
 // terminal back and a continuation takes it again.
 #include "services/signal_handlers.h"
 
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -17,6 +16,7 @@
 
 #include "services/console.h"
 #include "services/process.h"
+#include "support/pty_child.h"
 #include "support/read_all.h"
 
 namespace torvik {
@@ -42,14 +42,6 @@ void StartChildProcess() {
   char* argv[] = {program, nullptr};
   StartProcess(1, argv);
   SetSignalCleanup(&WriteCleanupMark);
-}
-
-// The exit status as a shell gives it: 128 + the signal for a process ended by one.
-int ExitStatus(pid_t child) {
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return -2;
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool EndedBySignal(pid_t child, int number) {
@@ -100,7 +92,7 @@ TEST(IgnoredSignalTest, SignalIgnoredAtStartStaysIgnored) {
     raise(SIGHUP);
     _exit(0);
   }
-  EXPECT_EQ(ExitStatus(child), 0);
+  EXPECT_EQ(testing::ExitStatusOf(child), 0);
 }
 
 bool CanonicalWithEcho() {
@@ -134,19 +126,10 @@ bool CanonicalWithEcho() {
 }
 
 TEST(TerminalSignalTest, StopContinueAndEndRestoreTheTerminal) {
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  int master;
-  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(report[0]);
-    RunTerminalChild(report[1], SIGINT);
-  }
-  close(report[1]);
-  const std::string output = ReadAll(master);
-  EXPECT_EQ(ReadAll(report[0]), "rcrcleaned");
-  EXPECT_EQ(ExitStatus(child), 130);
+  testing::PtyChild child([](int report) { RunTerminalChild(report, SIGINT); });
+  const std::string output = ReadAll(child.master());
+  EXPECT_EQ(ReadAll(child.report()), "rcrcleaned");
+  EXPECT_EQ(child.Wait(), 130);
   // The pseudo-terminal turns each LF into CR LF on the way.
   EXPECT_EQ(output,
             "\x1b[H\x1b[2J\x1b[H\x1b[?25l\x1b[36mab"
@@ -154,18 +137,10 @@ TEST(TerminalSignalTest, StopContinueAndEndRestoreTheTerminal) {
             "\x1b[36m\x1b[?25l"       // the continuation
             "cd\x1b[0m\x1b[?25h\r\r\n")  // the end
       << ::testing::PrintToString(output);
-  close(report[0]);
-  close(master);
 }
 
 TEST(TerminalSignalTest, NormalEndRestoresTheKeyboardMode) {
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  int master;
-  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(report[0]);
+  testing::PtyChild child([](int report) {
     setenv("TERM", "xterm", 1);
     StartChildProcess();
     std::string modes(1, CanonicalWithEcho() ? 'c' : 'r');
@@ -173,15 +148,11 @@ TEST(TerminalSignalTest, NormalEndRestoresTheKeyboardMode) {
     FinishProcess();
     FinishProcess();
     modes += CanonicalWithEcho() ? 'c' : 'r';
-    if (write(report[1], modes.data(), modes.size()) != 2) _exit(2);
-    _exit(0);
-  }
-  close(report[1]);
-  EXPECT_EQ(ReadAll(master), "TORVIK.EXE Ver.2.20\r\r\n");  // no sequence was needed
-  EXPECT_EQ(ReadAll(report[0]), "rc");
-  EXPECT_EQ(ExitStatus(child), 0);
-  close(report[0]);
-  close(master);
+    if (write(report, modes.data(), modes.size()) != 2) _exit(2);
+  });
+  EXPECT_EQ(ReadAll(child.master()), "TORVIK.EXE Ver.2.20\r\r\n");  // no sequence was needed
+  EXPECT_EQ(ReadAll(child.report()), "rc");
+  EXPECT_EQ(child.Wait(), 0);
 }
 
 }  // namespace

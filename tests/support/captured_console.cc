@@ -40,7 +40,10 @@ CapturedConsole::CapturedConsole(const ConsoleSettings& settings, std::string ke
 
 CapturedConsole::~CapturedConsole() { StartDefaultConsole(); }
 
-std::string CapturedConsole::Transcript() { return Emitted() + PendingConsoleEnd(); }
+std::string CapturedConsole::Transcript() {
+  FinishConsole();
+  return Emitted();
+}
 
 std::string CapturedConsole::Emitted() {
   FlushConsole();

@@ -21,8 +21,9 @@ class CapturedConsole {
   CapturedConsole(const CapturedConsole&) = delete;
   CapturedConsole& operator=(const CapturedConsole&) = delete;
 
-  // Everything emitted so far, plus the row being built as the end of the run would emit it
-  // (in transcript mode: the row with its LF if it holds anything), without changing the state.
+  // Everything the console shows by the end of the run: it is ended as the run ends it
+  // (FinishConsole: in transcript mode the row being built is emitted with its LF if it holds
+  // anything, in terminal mode the end sequences are sent), then all is emitted.
   std::string Transcript();
   // Everything emitted so far, nothing pending added.
   std::string Emitted();

@@ -1,17 +1,17 @@
-// Running the binary under forkpty, typing the keys once the output shows the awaited text.
+// Running the binary on a pseudo-terminal, typing the keys once the output shows the awaited
+// text.
 #include "support/pty_run.h"
 
 #include <poll.h>
-#include <pty.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <stdexcept>
+
+#include "support/pty_child.h"
 
 namespace torvik::testing {
 
@@ -32,19 +32,15 @@ PtyResult RunTorvikOnPty(const PtyRun& run) {
   for (std::string& entry : env_strings) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  struct winsize size {};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) throw std::runtime_error("forkpty failed");
-  if (child == 0) {
+  PtyChild child([&](int report) {
+    close(report);  // the binary reports on the terminal only
     const rlimit no_core{0, 0};  // a run ended by SIGQUIT leaves no core file
     setrlimit(RLIMIT_CORE, &no_core);
     if (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) _exit(126);
     execve(binary.c_str(), argv.data(), envp.data());
     _exit(127);
-  }
+  });
+  const int master = child.master();
 
   PtyResult result;
   bool typed = run.keys.empty();
@@ -58,7 +54,7 @@ PtyResult RunTorvikOnPty(const PtyRun& run) {
       typed_at = std::chrono::steady_clock::now();
     }
     if (typed && !signalled && std::chrono::steady_clock::now() >= typed_at + run.signal_after) {
-      kill(child, run.signal_number);
+      kill(child.pid(), run.signal_number);
       signalled = true;
     }
     struct pollfd fd {master, POLLIN, 0};
@@ -70,15 +66,13 @@ PtyResult RunTorvikOnPty(const PtyRun& run) {
       result.output.append(buffer, static_cast<std::size_t>(got));
     }
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-      close(master);
+      kill(child.pid(), SIGKILL);
+      child.Wait();
       result.exit_status = -1;
       return result;
     }
   }
-  int status = 0;
-  waitpid(child, &status, 0);
+  result.exit_status = child.Wait();
   // The mode the run left on the terminal, seen from its side.
   if (const char* name = ptsname(master)) {
     const int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -86,8 +80,6 @@ PtyResult RunTorvikOnPty(const PtyRun& run) {
     if (terminal >= 0 && tcgetattr(terminal, &mode) == 0) result.final_mode = mode;
     if (terminal >= 0) close(terminal);
   }
-  close(master);
-  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
 

@@ -61,9 +61,10 @@ TEST(FitColumnsTest, FitsNamesIntoExactlyNBytes) {
       {"ABC", 0, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FitColumns(c.text, c.n), c.fitted) << c.text << " in " << c.n;
+    std::string field(static_cast<std::size_t>(c.n), '#');  // what stood there is overwritten
+    FitColumns(c.text, field);
+    EXPECT_EQ(field, c.fitted) << c.text << " in " << c.n;
   }
-  EXPECT_EQ(FailureText([] { FitColumns("A", -1); }), "5 FitColumns");
 }
 
 TEST(StoreFixedFieldTest, CutsOrPadsByBytes) {
@@ -114,13 +115,15 @@ TEST(NumberTextTest, RightAlignNumberKeepsTheLastNBytes) {
   } cases[] = {
       {7, 3, "  7"},        {-5, 2, "-5"},   {1000, 3, "000"},    {12345, 4, "2345"},
       {-10, 2, "10"},       {0, 4, "   0"},  {5, 0, ""},          {123, 12, "         123"},
-      {123, 20, "         123"},             {-2147483647 - 1, 10, "2147483648"},
-      {1234567, 4, "4567"},
+      {-2147483647 - 1, 10, "2147483648"},     {1234567, 4, "4567"},
+      // Wider than eight spaces and the number text: blanks before them.
+      {-123, 20, std::string(16, ' ') + "-123"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RightAlignNumber(c.number, c.n), c.text) << c.number << " in " << c.n;
+    std::string field(static_cast<std::size_t>(c.n), '#');
+    RightAlignNumber(c.number, field);
+    EXPECT_EQ(field, c.text) << c.number << " in " << c.n;
   }
-  EXPECT_EQ(FailureText([] { RightAlignNumber(1, -1); }), "5 RightAlignNumber");
 }
 
 TEST(NumberTextTest, FullWidthNumber) {

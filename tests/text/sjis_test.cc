@@ -240,12 +240,12 @@ TEST(TrimTest, LengthDependsOnTheCharactersBeforeTheEnd) {
       {"\x93\x93\x93\x93 ", 4},           // every byte in the lead range
       {"\x93\x93\x93 ", 4},
   };
-  for (const auto& c : cases) EXPECT_EQ(TrimmedLength(c.text), c.kept) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(TrimRight(c.text), c.text.substr(0, c.kept)) << c.text;
 }
 
 // The characters walked from the first byte, as the rules define them: the end of the last one
 // that is not blank, a lone lead byte at the end never kept.
-std::size_t TrimmedLengthByWalk(std::string_view text) {
+std::size_t KeptByWalk(std::string_view text) {
   std::size_t keep = 0;
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
@@ -272,8 +272,8 @@ TEST(TrimTest, LengthFromTheEndEqualsTheWalkFromTheStart) {
   for (int round = 0; round < 200000; ++round) {
     std::string text(static_cast<std::size_t>(length(random)), ' ');
     for (char& byte : text) byte = kBytes[pick(random)];
-    ASSERT_EQ(TrimmedLength(text), TrimmedLengthByWalk(text)) << ::testing::PrintToString(text);
-    ASSERT_EQ(TrimRight(text), text.substr(0, TrimmedLengthByWalk(text)));
+    ASSERT_EQ(TrimRight(text), text.substr(0, KeptByWalk(text)))
+        << ::testing::PrintToString(text);
   }
 }
 
