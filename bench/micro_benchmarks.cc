@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "failure/failure.h"
 #include "formula/bounty_formula.h"
 #include "log_generator.h"
 #include "logs/log_scan.h"
@@ -25,7 +26,6 @@
 #include "ranking/ranking_row.h"
 #include "ranking/ranking_table.h"
 #include "services/console.h"
-#include "failure/failure.h"
 #include "services/files.h"
 
 namespace torvik::bench {

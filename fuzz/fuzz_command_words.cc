@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "failure/failure.h"
 #include "fuzz_check.h"
 #include "run/command_words.h"
 #include "run/run_settings.h"
-#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "text/sjis.h"
 

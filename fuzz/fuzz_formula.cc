@@ -13,9 +13,9 @@
 #include <string_view>
 #include <utility>
 
+#include "failure/failure.h"
 #include "formula/bounty_formula.h"
 #include "fuzz_check.h"
-#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "text/number_text.h"
 #include "text/sjis.h"

@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "failure/failure.h"
+#include "file_rules.h"
 #include "formula/bounty_formula.h"
 #include "fuzz_check.h"
-#include "file_rules.h"
-#include "support/memory_disk.h"
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_row.h"
 #include "ranking/ranking_table.h"
 #include "services/disk.h"
-#include "support/faulty_disk.h"
-#include "failure/failure.h"
 #include "support/captured_console.h"
+#include "support/faulty_disk.h"
+#include "support/memory_disk.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 

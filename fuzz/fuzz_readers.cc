@@ -14,14 +14,14 @@
 #include <string>
 #include <utility>
 
-#include "fuzz_check.h"
-#include "file_rules.h"
-#include "support/memory_disk.h"
-#include "services/disk.h"
-#include "support/faulty_disk.h"
 #include "failure/failure.h"
+#include "file_rules.h"
+#include "fuzz_check.h"
+#include "services/disk.h"
 #include "services/files.h"
 #include "support/captured_console.h"
+#include "support/faulty_disk.h"
+#include "support/memory_disk.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 

@@ -14,12 +14,12 @@
 #include <optional>
 #include <string>
 
+#include "failure/failure.h"
 #include "formula/bounty_formula.h"
 #include "fuzz_check.h"
 #include "ranking/pilot_record.h"
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_row.h"
-#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "text/sjis.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
 #include "failure/failure.h"
+#include "fuzz_check.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 #include "text/width.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "services/console.h"
 #include "failure/failure.h"
+#include "services/console.h"
 #include "services/files.h"
 #include "text/number_text.h"
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <span>
 
+#include "failure/failure.h"
 #include "ranking/rank_counter.h"
 #include "ranking/ranking_row.h"
 #include "services/console.h"
-#include "failure/failure.h"
 #include "services/files.h"
 #include "services/process.h"
 #include "services/version.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "services/console.h"
 #include "failure/failure.h"
+#include "services/console.h"
 #include "text/sjis.h"
 
 namespace torvik {

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "failure/failure.h"
 #include "formula/formula_source.h"
 #include "personal/personal_data.h"
 #include "run/command_words.h"
@@ -14,7 +15,6 @@
 #include "run/update_run.h"
 #include "run/usage.h"
 #include "services/console.h"
-#include "failure/failure.h"
 #include "services/files.h"
 #include "services/process.h"
 #include "services/version.h"

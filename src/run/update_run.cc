@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "failure/failure.h"
 #include "logs/log_scan.h"
 #include "logs/log_selection.h"
 #include "ranking/ordering.h"
@@ -11,7 +12,6 @@
 #include "run/list_or_empty.h"
 #include "services/console.h"
 #include "services/directory_lock.h"
-#include "failure/failure.h"
 #include "text/number_text.h"
 
 namespace torvik {

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "services/console.h"
 #include "failure/failure.h"
+#include "services/console.h"
 
 namespace torvik {
 

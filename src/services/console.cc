@@ -10,9 +10,9 @@
 #include <cstring>
 #include <utility>
 
+#include "failure/failure.h"
 #include "services/console_device.h"
 #include "services/console_output.h"
-#include "failure/failure.h"
 #include "text/sjis.h"
 
 namespace torvik {

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "failure/failure.h"
 #include "services/disk.h"
 #include "services/dos_path.h"
-#include "failure/failure.h"
 #include "services/file_errors.h"
 #include "services/files.h"
 #include "text/sjis.h"

@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
+#include "failure/failure.h"
 #include "services/disk.h"
 #include "services/process.h"
-#include "failure/failure.h"
 #include "text/sjis.h"
 
 namespace torvik {

@@ -6,8 +6,8 @@
 #include <limits>
 #include <utility>
 
-#include "services/disk.h"
 #include "failure/failure.h"
+#include "services/disk.h"
 #include "services/file_errors.h"
 #include "text/number_text.h"
 #include "text/sjis.h"

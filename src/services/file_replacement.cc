@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "services/disk.h"
-#include "services/directory_lock.h"
-#include "services/dos_path.h"
 #include "failure/failure.h"
+#include "services/directory_lock.h"
+#include "services/disk.h"
+#include "services/dos_path.h"
 #include "services/file_errors.h"
 #include "services/files.h"
 

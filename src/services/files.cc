@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
+#include "failure/failure.h"
 #include "services/disk.h"
 #include "services/dos_path.h"
-#include "failure/failure.h"
 #include "services/file_errors.h"
 #include "services/file_reader.h"
 #include "services/file_replacement.h"

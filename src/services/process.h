@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "services/console.h"
 #include "failure/failure.h"
+#include "services/console.h"
 
 namespace torvik {
 

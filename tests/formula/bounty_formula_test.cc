@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "services/console.h"
 #include "failure/failure.h"
+#include "services/console.h"
 #include "support/captured_console.h"
 #include "support/text_lines.h"
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "failure/failure.h"
 #include "formula/bounty_formula.h"
 #include "ranking/ranking_row.h"
-#include "failure/failure.h"
 #include "services/files.h"
 #include "support/captured_console.h"
 #include "support/ranking_rows.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "failure/failure.h"
 #include "formula/bounty_formula.h"
 #include "ranking/pilot_record.h"
 #include "ranking/ranking_list.h"
 #include "services/console.h"
-#include "failure/failure.h"
 #include "support/captured_console.h"
 #include "support/failures.h"
 #include "support/ranking_rows.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "failure/failure.h"
 #include "formula/bounty_formula.h"
 #include "ranking/ranking_row.h"
 #include "services/disk.h"
-#include "support/faulty_disk.h"
-#include "failure/failure.h"
 #include "services/files.h"
 #include "services/process.h"
 #include "support/captured_console.h"
+#include "support/faulty_disk.h"
 #include "support/ranking_rows.h"
 #include "support/ranking_tables.h"
 #include "support/temp_dir.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "formula/bounty_formula.h"
 #include "failure/failure.h"
+#include "formula/bounty_formula.h"
 #include "support/captured_console.h"
 #include "support/ranking_rows.h"
 #include "text/number_text.h"

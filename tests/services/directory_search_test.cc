@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "services/disk.h"
-#include "support/faulty_disk.h"
 #include "failure/failure.h"
+#include "services/disk.h"
 #include "services/files.h"
+#include "support/faulty_disk.h"
 #include "support/files_testing.h"
 #include "support/temp_dir.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "failure/failure.h"
 #include "services/directory_lock.h"
 #include "services/disk.h"
-#include "support/faulty_disk.h"
-#include "failure/failure.h"
 #include "services/files.h"
+#include "support/faulty_disk.h"
 #include "support/files_testing.h"
 #include "support/temp_dir.h"
 

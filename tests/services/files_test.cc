@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "failure/failure.h"
 #include "services/disk.h"
 #include "support/faulty_disk.h"
-#include "failure/failure.h"
 #include "support/files_testing.h"
 #include "support/temp_dir.h"
 

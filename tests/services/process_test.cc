@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "services/console.h"
 #include "failure/failure.h"
+#include "services/console.h"
 #include "support/captured_console.h"
 #include "support/temp_dir.h"
 
