@@ -98,7 +98,7 @@ std::string TakeName(std::string& command_text) {
 // a signal) leaves the old PILOT.TXT as it was.
 void WritePersonalData(std::string command_text) {
   const DirectoryLock lock = LockDirectoryOf(std::string(kPersonalFile));
-  OpenReplacement(std::string(kPersonalFile), kListChannel);
+  OpenOutput(std::string(kPersonalFile), kListChannel);
   while (!command_text.empty()) {
     const std::string row = PersonalRow(TakeName(command_text));
     WriteText(kListChannel, row, kLineEnd);

@@ -54,12 +54,6 @@ int PosixDisk::OpenForRead(const std::string& path) {
   return OpenWith(path, O_RDONLY | O_NONBLOCK, 0);
 }
 
-// O_NONBLOCK keeps the open of a FIFO without a reader from waiting (it fails with ENXIO);
-// regular files ignore it.
-int PosixDisk::CreateForWrite(const std::string& path) {
-  return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
-}
-
 int PosixDisk::CreateExclusive(const std::string& path, uint32_t mode) {
   return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(mode));
 }

@@ -30,9 +30,6 @@ class Disk {
   // The opening calls give a descriptor (>= 0) or -errno. Descriptors are close-on-exec.
   // An existing file, read only.
   virtual int OpenForRead(const std::string& path) = 0;
-  // Created with mode 0666 (less the umask), or emptied if it exists; write only. The open never
-  // waits (a FIFO without a reader fails with -ENXIO).
-  virtual int CreateForWrite(const std::string& path) = 0;
   // Created only if no entry of that name exists (-EEXIST otherwise), with `mode` less the umask.
   virtual int CreateExclusive(const std::string& path, uint32_t mode) = 0;
   // Sets the permission bits of an open file exactly, whatever the umask.
@@ -77,7 +74,6 @@ class Disk {
 class PosixDisk : public Disk {
  public:
   int OpenForRead(const std::string& path) override;
-  int CreateForWrite(const std::string& path) override;
   int CreateExclusive(const std::string& path, uint32_t mode) override;
   int SetPermissions(int fd, uint32_t mode) override;
   int SetOwner(int fd, uint32_t owner, uint32_t group) override;

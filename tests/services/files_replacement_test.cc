@@ -58,7 +58,7 @@ class ReplacementTest : public ::testing::Test {
 
   // Writes the list anew through a replacement.
   void Replace(const std::string& name, const std::string& bytes) {
-    OpenReplacement(name, kListChannel);
+    OpenOutput(name, kListChannel);
     WriteText(kListChannel, bytes, false);
     CloseFile(kListChannel);
   }
@@ -92,7 +92,7 @@ TEST_F(ReplacementTest, ANewFileGetsTheUsualBits) {
 
 TEST_F(ReplacementTest, TheNewContentWaitsInAHiddenFileBesideTheTarget) {
   dir_.Write("TORVIK.LST", kOldList);
-  OpenReplacement("TORVIK.LST", kListChannel);
+  OpenOutput("TORVIK.LST", kListChannel);
   WriteText(kListChannel, std::string(100000, 'n'), true);
   const Names names = dir_.List();
   ASSERT_EQ(names.size(), 2u);
@@ -110,7 +110,7 @@ TEST_F(ReplacementTest, ASymbolicLinkIsFollowedToItsFinalTarget) {
   dir_.Write("real/actual.lst", kOldList);
   fs::create_symlink("real/actual.lst", dir_.path() / "middle");
   fs::create_symlink(dir_.path() / "middle", dir_.path() / "TORVIK.LST");
-  OpenReplacement("TORVIK.LST", kListChannel);
+  OpenOutput("TORVIK.LST", kListChannel);
   EXPECT_EQ(dir_.List("real").size(), 2u) << "the temporary file is beside the final target";
   WriteText(kListChannel, "NEW", true);
   CloseFile(kListChannel);
@@ -163,7 +163,7 @@ TEST_F(ReplacementTest, FailuresOfTheOpenAreRaisedThere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto failure = FailureOf([&] { OpenReplacement(c.name, kListChannel); });
+    const auto failure = FailureOf([&] { OpenOutput(c.name, kListChannel); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->number(), c.number);
     EXPECT_EQ(failure->operation(), "OpenOutput");
@@ -171,7 +171,7 @@ TEST_F(ReplacementTest, FailuresOfTheOpenAreRaisedThere) {
     EXPECT_EQ(dir_.List(), (Names{"FILE", "SUB"}));
     EXPECT_EQ(dir_.List("SUB"), Names{});
   }
-  const auto bad_channel = FailureOf([] { OpenReplacement("TORVIK.LST", 3); });
+  const auto bad_channel = FailureOf([] { OpenOutput("TORVIK.LST", 3); });
   ASSERT_TRUE(bad_channel);
   EXPECT_EQ(bad_channel->number(), kBadFileNameOrNumber);
 }
@@ -245,7 +245,7 @@ TEST_F(ReplacementTest, ATemporaryNameInUseIsPassedOver) {
 TEST_F(ReplacementTest, AFileThatMayNotBeWrittenIsNotReplaced) {
   dir_.Write("TORVIK.LST", kOldList);
   disk_.FailCall(DiskCall::kCheckWritable, 1, EACCES);  // as access(W_OK) answers for 0444
-  const auto failure = FailureOf([&] { OpenReplacement("TORVIK.LST", kListChannel); });
+  const auto failure = FailureOf([&] { OpenOutput("TORVIK.LST", kListChannel); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->number(), kPathFileAccessError);
   EXPECT_EQ(failure->operation(), "OpenOutput");
@@ -290,7 +290,7 @@ TEST_F(ReplacementTest, PermissionBitsThatCannotBeSetDoNotStopTheWrite) {
 
 TEST_F(ReplacementTest, CloseAllAbandonsAPendingReplacement) {
   dir_.Write("TORVIK.LST", kOldList);
-  OpenReplacement("TORVIK.LST", kListChannel);
+  OpenOutput("TORVIK.LST", kListChannel);
   WriteText(kListChannel, std::string(200000, 'n'), true);
   CloseAll();
   EXPECT_EQ(dir_.Read("TORVIK.LST"), kOldList);
@@ -299,7 +299,7 @@ TEST_F(ReplacementTest, CloseAllAbandonsAPendingReplacement) {
 
 TEST_F(ReplacementTest, TheSignalCleanupRemovesOnlyAPendingTemporaryFile) {
   dir_.Write("TORVIK.LST", kOldList);
-  OpenReplacement("TORVIK.LST", kListChannel);
+  OpenOutput("TORVIK.LST", kListChannel);
   WriteText(kListChannel, "NEW", true);
   DiscardReplacementOnSignal();
   EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});

@@ -27,10 +27,6 @@ int FaultyDisk::OpenForRead(const std::string& path) {
   return base_->OpenForRead(path);
 }
 
-int FaultyDisk::CreateForWrite(const std::string& path) {
-  if (int e = Injected(DiskCall::kCreateForWrite)) return e;
-  return base_->CreateForWrite(path);
-}
 
 int FaultyDisk::CreateExclusive(const std::string& path, uint32_t mode) {
   if (int e = Injected(DiskCall::kCreateExclusive)) return e;

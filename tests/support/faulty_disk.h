@@ -16,7 +16,6 @@ namespace torvik::testing {
 // The kinds of call, one per operation of Disk.
 enum class DiskCall {
   kOpenForRead,
-  kCreateForWrite,
   kCreateExclusive,
   kSetPermissions,
   kRead,
@@ -36,7 +35,7 @@ enum class DiskCall {
   kCheckWritable,
   kLockDirectory,
 };
-inline constexpr std::size_t kDiskCallKinds = 20;
+inline constexpr std::size_t kDiskCallKinds = 19;
 
 class FaultyDisk : public Disk {
  public:
@@ -51,7 +50,6 @@ class FaultyDisk : public Disk {
   int Calls(DiskCall call) const { return calls_[Index(call)]; }
 
   int OpenForRead(const std::string& path) override;
-  int CreateForWrite(const std::string& path) override;
   int CreateExclusive(const std::string& path, uint32_t mode) override;
   int SetPermissions(int fd, uint32_t mode) override;
   int64_t Read(int fd, char* buffer, std::size_t size) override;

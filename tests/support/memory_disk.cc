@@ -43,11 +43,6 @@ int MemoryDisk::OpenForRead(const std::string& path) {
   return Open(path);
 }
 
-int MemoryDisk::CreateForWrite(const std::string& path) {
-  files_[Key(path)].clear();
-  return Open(path);
-}
-
 int MemoryDisk::CreateExclusive(const std::string& path, uint32_t) {
   if (files_.count(Key(path)) != 0) return -EEXIST;
   files_[Key(path)];

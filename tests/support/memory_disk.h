@@ -25,7 +25,6 @@ class MemoryDisk : public Disk {
   std::size_t OpenDescriptors() const { return open_.size(); }
 
   int OpenForRead(const std::string& path) override;
-  int CreateForWrite(const std::string& path) override;
   int CreateExclusive(const std::string& path, uint32_t mode) override;
   int SetPermissions(int fd, uint32_t mode) override;
   int64_t Read(int fd, char* buffer, std::size_t size) override;
