@@ -189,6 +189,8 @@ void RemoveFileNow(const char* path) noexcept {
 
 long ProcessNumber() { return static_cast<long>(::getpid()); }
 
+uint32_t EffectiveUser() { return static_cast<uint32_t>(::geteuid()); }
+
 // An id that is no process id at all (0, negative, beyond pid_t) counts as existing, so that
 // nothing is removed on its account.
 bool ProcessExists(long pid) {

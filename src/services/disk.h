@@ -105,6 +105,8 @@ void RemoveFileNow(const char* path) noexcept;
 
 // The process id, for names no other process uses at the same time.
 long ProcessNumber();
+// The user the process acts as (its effective user id): whose files are its own.
+uint32_t EffectiveUser();
 // False only when no process of that id exists (kill(pid, 0) fails with ESRCH); a process of
 // another user exists.
 bool ProcessExists(long pid);

@@ -2,6 +2,7 @@
 // and the static record of it that a signal handler can use.
 #include "services/file_replacement.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -73,36 +74,44 @@ bool ExistingTarget(const std::string& target, const std::string& name, const ch
   return true;
 }
 
-// Temporary names are "." + the target's name + "." + process id + "-" + a counter.
+// Temporary names are "." + the target's name + ".torvik-" + process id + "-" + a counter +
+// ".tmp": hidden, and unlike any name a user gives a file of their own.
+constexpr std::string_view kTemporaryMark = ".torvik-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
 std::string TemporaryPrefix(const std::string& target) {
-  return "." + BaseName(target).substr(0, kMaxBaseInTemporaryName) + ".";
+  return "." + BaseName(target).substr(0, kMaxBaseInTemporaryName) + std::string(kTemporaryMark);
 }
 
 std::string TemporaryName(const std::string& target) {
   static unsigned long counter = 0;
   return DirectoryPrefix(target) + TemporaryPrefix(target) + std::to_string(ProcessNumber()) +
-         "-" + std::to_string(++counter);
+         "-" + std::to_string(++counter) + std::string(kTemporaryEnd);
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && text.size() <= 18 &&
+// A number as TemporaryName writes one: decimal digits, no leading zero.
+bool WrittenNumber(std::string_view text) {
+  return !text.empty() && text.size() <= 18 && text[0] != '0' &&
          text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The process id in an entry name of the target's temporary naming, or 0 for any other name.
+// The process id in an entry name of exactly the target's temporary naming, or 0 for any other
+// name.
 long CreatorOf(std::string_view entry, const std::string& prefix) {
-  if (!entry.starts_with(prefix)) return 0;
+  if (!entry.starts_with(prefix) || !entry.ends_with(kTemporaryEnd)) return 0;
   entry.remove_prefix(prefix.size());
+  entry.remove_suffix(std::min(entry.size(), kTemporaryEnd.size()));
   const std::size_t dash = entry.find('-');
-  if (dash == std::string_view::npos || !AllDigits(entry.substr(0, dash)) ||
-      !AllDigits(entry.substr(dash + 1))) {
+  if (dash == std::string_view::npos || !WrittenNumber(entry.substr(0, dash)) ||
+      !WrittenNumber(entry.substr(dash + 1))) {
     return 0;
   }
   return std::stol(std::string(entry.substr(0, dash)));
 }
 
-// Removes the regular files of the target's temporary naming whose creating process is gone (a
-// run killed before it could remove its own). Nothing else is touched; failures are ignored.
+// Removes the regular files of the target's temporary naming that belong to the running user and
+// whose creating process is gone (a run killed before it could remove its own). Nothing else is
+// touched; failures are ignored.
 void RemoveLeftovers(const std::string& target, const std::string& directory) {
   Disk* disk = CurrentDisk();
   std::vector<std::string> entries;
@@ -113,7 +122,8 @@ void RemoveLeftovers(const std::string& target, const std::string& directory) {
     if (creator <= 0 || ProcessExists(creator)) continue;
     const std::string path = DirectoryPrefix(target) + entry;
     FileStatus status;
-    if (disk->LinkStat(path, &status) == 0 && status.kind == FileStatus::Kind::kRegular) {
+    if (disk->LinkStat(path, &status) == 0 && status.kind == FileStatus::Kind::kRegular &&
+        status.owner == EffectiveUser()) {
       disk->Unlink(path);
     }
   }

@@ -20,11 +20,12 @@ struct Replacement {
 std::string FinalTargetOf(std::string path);
 
 // Resolves the target of `name` (letter case, symbolic links followed to the final target) and
-// creates the temporary file "." + target name + "." + process id + "-" + counter exclusively,
-// with the permission bits of the existing target (0666 less the umask when there is none) and
-// its owner and group where the process may set them. While this process holds the directory's
-// lock (services/directory_lock.h), temporary files of the target's naming left there by
-// processes that no longer exist are removed first. A target that exists but is not a regular
+// creates the temporary file "." + target name + ".torvik-" + process id + "-" + counter + ".tmp"
+// exclusively, with the permission bits of the existing target (0666 less the umask when there is
+// none) and its owner and group where the process may set them. While this process holds the
+// directory's lock (services/directory_lock.h), the regular files of exactly the target's
+// temporary naming that belong to the running user and were left there by processes that no
+// longer exist are removed first. A target that exists but is not a regular
 // file (a directory), or that the process may not write (access W_OK), fails with 75; a missing
 // directory with 76; other errors as mapped; all raised naming `operation` and `name`.
 Replacement BeginReplacement(const std::string& name, const char* operation);

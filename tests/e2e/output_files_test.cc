@@ -2,6 +2,7 @@
 // read-only list stays as it is, a list replaced by root keeps its owner, and a PILOT.TXT that is
 // a FIFO is refused rather than waited for, while a symbolic link to a file is written through.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,33 @@ TEST(OutputFiles, AListReplacedByRootKeepsItsOwnerAndGroup) {
   EXPECT_EQ(info.st_uid, kOtherUser);
   EXPECT_EQ(info.st_gid, kOtherUser);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// The id of a process that has ended and been waited for.
+long EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return static_cast<long>(child);
+}
+
+// The user's own hidden copies beside the list stay, however much their names look like process
+// ids and counters; only what a killed run of the tool left is removed.
+TEST(OutputFiles, TheUsersHiddenBackupsSurviveTheCleanUp) {
+  TempDir dir;
+  LayOut(dir, false);
+  const std::string leftover = ".TORVIK.LST.torvik-" + std::to_string(EndedProcess()) + "-1.tmp";
+  const std::vector<std::string> backups = {".TORVIK.LST.1993-08", ".TORVIK.LST.930815-1",
+                                            ".PILOT.TXT.2-1"};
+  for (const std::string& name : backups) dir.Write(name, Example("TORVIK.LST"));
+  dir.Write(leftover, "half a list");
+  const BinaryResult result = RunIn(dir, {"/A"});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+  EXPECT_FALSE(dir.Exists(leftover));
+  for (const std::string& name : backups) {
+    EXPECT_EQ(dir.Read(name), Example("TORVIK.LST")) << name;
+  }
 }
 
 TEST(OutputFiles, APilotFileThatIsAFifoIsRefusedNotWaitedFor) {

@@ -96,7 +96,9 @@ TEST_F(ReplacementTest, TheNewContentWaitsInAHiddenFileBesideTheTarget) {
   WriteText(kListChannel, std::string(100000, 'n'), true);
   const Names names = dir_.List();
   ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[0].rfind(".TORVIK.LST.", 0), 0u) << names[0];
+  const std::string own = ".TORVIK.LST.torvik-" + std::to_string(::getpid()) + "-";
+  EXPECT_EQ(names[0].rfind(own, 0), 0u) << names[0];
+  EXPECT_TRUE(names[0].ends_with(".tmp")) << names[0];
   EXPECT_EQ(names[1], "TORVIK.LST");
   EXPECT_EQ(dir_.Read("TORVIK.LST"), kOldList);
   EXPECT_EQ(FindFirst("*.*"), "TORVIK.LST");
@@ -321,33 +323,50 @@ long EndedProcess() {
   return static_cast<long>(child);
 }
 
+// Only a file of exactly the tool's own temporary naming, of a process that is gone, is removed:
+// the user's own hidden files, whatever they look like, stay.
 TEST_F(ReplacementTest, UnderTheLockTemporaryFilesOfEndedRunsAreRemoved) {
   const std::string dead = std::to_string(EndedProcess());
   const std::string alive = std::to_string(::getpid());
-  const std::string init = "1";  // alive, and another user's: still not removed
+  const std::string own = ".TORVIK.LST.torvik-";
+  const Names leftovers = {own + dead + "-7.tmp", own + dead + "-12.tmp"};
   const Names kept = {
-      ".TORVIK.LST." + alive + "-1",  ".TORVIK.LST." + init + "-3",  ".TORVIK.LST." + dead,
-      ".TORVIK.LST." + dead + "-",    ".TORVIK.LST." + dead + "-1x", ".TORVIK.LST.X" + dead + "-1",
-      ".OTHER.LST." + dead + "-1",    "TORVIK.LST." + dead + "-1",   ".TORVIK.LST.0-1",
-      ".TORVIK.LST.2147483648-1",     ".TORVIK.LST.99999999999-1",
+      own + alive + "-1.tmp",                    // a run at work (this one)
+      own + "1-3.tmp",                           // alive, and another user's
+      ".TORVIK.LST.1993-08",                     // the user's backup, "name.digits-digits"
+      ".TORVIK.LST." + dead + "-1",              // no mark of the tool
+      own + dead + "-1",                         // no ".tmp"
+      own + dead + "-1.tmp.bak",                 // something after it
+      own + dead + "-.tmp",                      // no counter
+      own + "-1.tmp",                            // no process id
+      own + "0" + dead + "-1.tmp",               // a number the tool never writes
+      own + dead + "-01.tmp",
+      own + dead + "-1x.tmp",
+      own + "X" + dead + "-1.tmp",
+      ".OTHER.LST.torvik-" + dead + "-1.tmp",    // another file's
+      ".torvik.lst.torvik-" + dead + "-1.tmp",
+      "TORVIK.LST.torvik-" + dead + "-1.tmp",    // not hidden
+      own + "0-1.tmp",                           // ids no process has: taken as alive
+      own + "2147483648-1.tmp",
+      own + "99999999999-1.tmp",
   };
-  const std::string leftover = ".TORVIK.LST." + dead + "-7";
-  const std::string directory = ".TORVIK.LST." + dead + "-8";  // not a regular file
+  const std::string directory = own + dead + "-8.tmp";  // not a regular file
+  const std::string link = own + dead + "-9.tmp";
   auto lay_out = [&] {
     dir_.Write("TORVIK.LST", kOldList);
     for (const std::string& name : kept) dir_.Write(name, "x");
-    dir_.Write(leftover, "x");
+    for (const std::string& name : leftovers) dir_.Write(name, "x");
     fs::create_directory(dir_.path() / directory);
+    fs::create_symlink(".TORVIK.LST.1993-08", dir_.path() / link);
   };
   Names expected = kept;
-  expected.push_back("TORVIK.LST");
-  expected.push_back(directory);
+  expected.insert(expected.end(), {"TORVIK.LST", directory, link});
   std::sort(expected.begin(), expected.end());
 
   lay_out();
   Replace("TORVIK.LST", "NEW");  // without the lock nothing is removed
   Names all = expected;
-  all.push_back(leftover);
+  all.insert(all.end(), leftovers.begin(), leftovers.end());
   std::sort(all.begin(), all.end());
   EXPECT_EQ(dir_.List(), all);
 
@@ -358,6 +377,19 @@ TEST_F(ReplacementTest, UnderTheLockTemporaryFilesOfEndedRunsAreRemoved) {
   }
   EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEWER");
   EXPECT_EQ(dir_.List(), expected);
+  EXPECT_EQ(dir_.Read(".TORVIK.LST.1993-08"), "x");
+}
+
+TEST_F(ReplacementTest, ALeftoverOfAnotherUserIsKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string leftover = ".TORVIK.LST.torvik-" + std::to_string(EndedProcess()) + "-1.tmp";
+  dir_.Write("TORVIK.LST", kOldList);
+  dir_.Write(leftover, "x");
+  ASSERT_EQ(::chown(dir_.File(leftover).c_str(), 65534, 65534), 0);
+  const DirectoryLock lock = LockDirectoryOf("TORVIK.LST");
+  ASSERT_TRUE(lock.held());
+  Replace("TORVIK.LST", "NEW");
+  EXPECT_EQ(dir_.List(), (Names{leftover, "TORVIK.LST"}));
 }
 
 TEST_F(ReplacementTest, ADirectoryThatCannotBeLockedGivesNoLockAndNoFailure) {
