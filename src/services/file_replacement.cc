@@ -156,8 +156,9 @@ void RemoveTemporary(Replacement& replacement) noexcept {
 }  // namespace
 
 // Follows symbolic links to the entry they finally name (which need not exist yet).
-std::string FinalTargetOf(std::string path) {
+std::string FinalTargetOf(std::string path, bool* foreign_link) {
   Disk* disk = CurrentDisk();
+  if (foreign_link != nullptr) *foreign_link = false;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     FileStatus status;
     std::string link;
@@ -165,15 +166,30 @@ std::string FinalTargetOf(std::string path) {
         disk->ReadLink(path, &link) != 0 || link.empty()) {
       return path;
     }
+    if (foreign_link != nullptr && status.owner != EffectiveUser() && status.owner != 0) {
+      *foreign_link = true;
+    }
     path = link[0] == '/' ? link : DirectoryPrefix(path) + link;
   }
   return path;  // a loop: the checks below report it
 }
 
+namespace {
+
+// The final target of the file `name` for writing; a link of another user fails with 75.
+std::string WritableTargetOf(const std::string& name, const char* operation) {
+  bool foreign_link = false;
+  std::string target = FinalTargetOf(HostPathFor(name, operation), &foreign_link);
+  if (foreign_link) Fail(kPathFileAccessError, operation, name);
+  if (BaseName(target).empty()) Fail(kPathFileAccessError, operation, name);
+  return target;
+}
+
+}  // namespace
+
 Replacement BeginReplacement(const std::string& name, const char* operation) {
   Replacement replacement;
-  replacement.target = FinalTargetOf(HostPathFor(name, operation));
-  if (BaseName(replacement.target).empty()) Fail(kPathFileAccessError, operation, name);
+  replacement.target = WritableTargetOf(name, operation);
   replacement.directory = HostDirectoryOf(replacement.target);
   FileStatus old;
   const bool existing = ExistingTarget(replacement.target, name, operation, &old);
@@ -195,8 +211,7 @@ Replacement BeginReplacement(const std::string& name, const char* operation) {
 }
 
 void CheckReplacement(const std::string& name, const char* operation) {
-  const std::string target = FinalTargetOf(HostPathFor(name, operation));
-  if (BaseName(target).empty()) Fail(kPathFileAccessError, operation, name);
+  const std::string target = WritableTargetOf(name, operation);
   FileStatus existing;
   ExistingTarget(target, name, operation, &existing);
   Disk* disk = CurrentDisk();

@@ -16,10 +16,14 @@ struct Replacement {
   int slot = -1;          // where the temporary file is noted for removal on a signal
 };
 
-// The entry that the host path finally names, symbolic links followed (it need not exist).
-std::string FinalTargetOf(std::string path);
+// The entry that the host path finally names, symbolic links followed (it need not exist). When
+// `foreign_link` is given, it is set to whether a link on the way belongs to a user other than
+// the running one and root: such a link is not written through.
+std::string FinalTargetOf(std::string path, bool* foreign_link = nullptr);
 
-// Resolves the target of `name` (letter case, symbolic links followed to the final target) and
+// Resolves the target of `name` (letter case, symbolic links followed to the final target; a link
+// of another user than the running one and root fails with 75, so that a run as root cannot be
+// pointed at a file elsewhere by a player's link) and
 // creates the temporary file "." + target name + ".torvik-" + process id + "-" + counter + ".tmp"
 // exclusively, with the permission bits of the existing target (0666 less the umask when there is
 // none) and its owner and group where the process may set them. While this process holds the
@@ -31,7 +35,8 @@ std::string FinalTargetOf(std::string path);
 Replacement BeginReplacement(const std::string& name, const char* operation);
 
 // The checks of BeginReplacement, with nothing created or removed: for a dry run, which fails
-// where the real run would. The target resolved as there; one that exists and is not a regular
+// where the real run would. The target resolved as there (another user's link fails with 75); one
+// that exists and is not a regular
 // file, or that the user may not write, fails with 75; a directory that does not exist with 76,
 // one the user may not write in with 75; all raised naming `operation` and `name`.
 void CheckReplacement(const std::string& name, const char* operation);

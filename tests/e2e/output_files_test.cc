@@ -1,6 +1,7 @@
 // What the tool writes, where the entry it writes is not an ordinary file of the user's: a
-// read-only list stays as it is, a list replaced by root keeps its owner, and a PILOT.TXT that is
-// a FIFO is refused rather than waited for, while a symbolic link to a file is written through.
+// read-only list stays as it is, a list replaced by root keeps its owner, another user's symbolic
+// link is not followed, the user's own hidden files stay, and a PILOT.TXT that is a FIFO is
+// refused rather than waited for, while a symbolic link to a file is written through.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +78,51 @@ TEST(OutputFiles, AListReplacedByRootKeepsItsOwnerAndGroup) {
   EXPECT_EQ(info.st_uid, kOtherUser);
   EXPECT_EQ(info.st_gid, kOtherUser);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A player's symbolic link, in the player's directory, pointing where only root may write: root's
+// run refuses it at the open for writing, before the title is shown, and creates nothing there.
+// The player's own run writes through the same kind of link.
+TEST(OutputFiles, APlayersLinkDoesNotPointRootsRunElsewhere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a run as root in another user's directory needs root";
+  struct Job {
+    const char* what;
+    std::string written;
+    std::vector<std::string> arguments;
+  };
+  const Job jobs[] = {{"list", "TORVIK.LST", {"/A"}}, {"pilot file", "PILOT.TXT", {"ZEBO.DAT"}}};
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.what);
+    TempDir root_only;
+    fs::permissions(root_only.path(), fs::perms(0700));
+    TempDir dir;
+    LayOut(dir, true);
+    dir.Write("ZEBO.DAT", Example("ZEBO.DAT"));
+    fs::remove(dir.path() / job.written);
+    const fs::path link = dir.path() / job.written;
+    fs::create_symlink(root_only.path() / "created-by-root", link);
+    ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+
+    const BinaryResult refused = RunIn(dir, job.arguments);
+    EXPECT_EQ(refused.exit_status, 255) << refused.standard_output;
+    EXPECT_EQ(LastLine(refused.standard_output),
+              "Path/File access error in module TORVIK   at OpenOutput " + job.written);
+    EXPECT_EQ(refused.standard_output.find(kTitleHead), std::string::npos);
+    EXPECT_EQ(root_only.List(), std::vector<std::string>{});
+
+    dir.Write("mine/" + job.written, "");
+    ASSERT_EQ(::chown((dir.path() / "mine").c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::chown((dir.path() / "mine" / job.written).c_str(), kOtherUser, kOtherUser), 0);
+    fs::remove(link);
+    fs::create_symlink("mine/" + job.written, link);
+    ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+    BinaryRun own = BinaryRunIn(dir, job.arguments);
+    own.user_id = kOtherUser;
+    const BinaryResult written = RunTorvikBinary(own);
+    EXPECT_EQ(written.exit_status, 0) << written.standard_output;
+    EXPECT_NE(dir.Read("mine/" + job.written), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
 }
 
 // The id of a process that has ended and been waited for.

@@ -122,6 +122,54 @@ TEST_F(ReplacementTest, ASymbolicLinkIsFollowedToItsFinalTarget) {
   EXPECT_EQ(dir_.List("real"), Names{"actual.lst"});
 }
 
+// A link made by a player, followed by root, would have root create or replace a file anywhere:
+// another user's link, at any step of the way, is refused at the open and by the dry run's check.
+TEST_F(ReplacementTest, AnotherUsersSymbolicLinkIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+  constexpr uid_t kPlayer = 65534;
+  dir_.Write("real/actual.lst", kOldList);
+  fs::create_directory(dir_.path() / "empty");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target; made in order
+    std::vector<bool> players;                               // which of them the player owns
+  };
+  const Case cases[] = {
+      {"to a file that exists", {{"TORVIK.LST", "real/actual.lst"}}, {true}},
+      {"to a file to be created", {{"TORVIK.LST", "empty/created-by-root"}}, {true}},
+      {"the second of two", {{"middle", "real/actual.lst"}, {"TORVIK.LST", "middle"}},
+       {true, false}},
+      {"the first of two", {{"middle", "real/actual.lst"}, {"TORVIK.LST", "middle"}},
+       {false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t i = 0; i < c.links.size(); ++i) {
+      const fs::path link = dir_.path() / c.links[i].first;
+      fs::remove(link);
+      fs::create_symlink(c.links[i].second, link);
+      if (c.players[i]) ASSERT_EQ(::lchown(link.c_str(), kPlayer, kPlayer), 0);
+    }
+    for (const auto& open : {+[] { OpenOutput("TORVIK.LST", kListChannel); },
+                             +[] { CheckOutputOpen("TORVIK.LST"); }}) {
+      const auto failure = FailureOf(open);
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->number(), kPathFileAccessError);
+      EXPECT_EQ(failure->operation(), "OpenOutput");
+      EXPECT_EQ(failure->file(), "TORVIK.LST");
+    }
+    EXPECT_EQ(dir_.Read("real/actual.lst"), kOldList);
+    EXPECT_EQ(dir_.List("real"), Names{"actual.lst"});
+    EXPECT_EQ(dir_.List("empty"), Names{});
+    fs::remove(dir_.path() / "middle");
+  }
+  // Root's own link, which is the running user's here, is followed.
+  fs::remove(dir_.path() / "TORVIK.LST");
+  fs::create_symlink("empty/created-by-root", dir_.path() / "TORVIK.LST");
+  Replace("TORVIK.LST", "NEW");
+  EXPECT_EQ(dir_.Read("empty/created-by-root"), "NEW");
+}
+
 TEST_F(ReplacementTest, ALinkToNothingYetCreatesItsTarget) {
   fs::create_directory(dir_.path() / "real");
   fs::create_symlink("real/new.lst", dir_.path() / "TORVIK.LST");
