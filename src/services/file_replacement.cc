@@ -60,9 +60,21 @@ std::string DirectoryPrefix(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+constexpr uint32_t kStickyBit = 01000;
+
+// In a sticky directory (such as /tmp) only the owner of an entry, the owner of the directory and
+// root may replace the entry.
+bool MayReplaceIn(const std::string& directory, const FileStatus& existing) {
+  FileStatus status;
+  if (CurrentDisk()->Stat(directory.empty() ? "." : directory, &status) != 0) return true;
+  const uint32_t user = EffectiveUser();
+  return (status.permissions & kStickyBit) == 0 || user == 0 || existing.owner == user ||
+         status.owner == user;
+}
+
 // The status of an existing target (false when there is none); fails when it cannot be replaced:
-// not a regular file, or one the process may not write (a read-only list stays as it is, as a
-// read-only file does for rm and editors).
+// not a regular file, one the process may not write (a read-only list stays as it is, as a
+// read-only file does for rm and editors), or another user's in a sticky directory.
 bool ExistingTarget(const std::string& target, const std::string& name, const char* operation,
                     FileStatus* status) {
   Disk* disk = CurrentDisk();
@@ -71,6 +83,7 @@ bool ExistingTarget(const std::string& target, const std::string& name, const ch
   if (found != 0) FailWithError(-found, operation, name);
   if (status->kind != FileStatus::Kind::kRegular) Fail(kPathFileAccessError, operation, name);
   if (disk->CheckWritable(target) != 0) Fail(kPathFileAccessError, operation, name);
+  if (!MayReplaceIn(HostDirectoryOf(target), *status)) Fail(kPathFileAccessError, operation, name);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // What the tool writes, where the entry it writes is not an ordinary file of the user's: a
 // read-only list stays as it is, a list replaced by root keeps its owner, another user's symbolic
-// link is not followed, the user's own hidden files stay, and a PILOT.TXT that is a FIFO is
-// refused rather than waited for, while a symbolic link to a file is written through.
+// link is not followed nor another user's list in a sticky directory replaced, the user's own
+// hidden files stay, and a PILOT.TXT that is a FIFO is refused rather than waited for, while a
+// symbolic link to a file is written through.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,48 @@ TEST(OutputFiles, APlayersLinkDoesNotPointRootsRunElsewhere) {
     EXPECT_EQ(written.exit_status, 0) << written.standard_output;
     EXPECT_NE(dir.Read("mine/" + job.written), "");
     EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
+// In a sticky directory (such as /tmp) a user may not replace another user's file, even one they
+// may write: the run, and the dry run, fail at the open for writing, before the title, rather
+// than at the rename after the whole list was shown.
+TEST(OutputFiles, AnotherUsersListInAStickyDirectoryIsRefusedAtTheOpen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "lists of two users need root to lay out";
+  constexpr unsigned kRunner = 65533;  // a second player, beside kOtherUser
+  struct Case {
+    const char* what;
+    fs::perms directory;
+    unsigned list_owner;
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {"sticky, another user's list", fs::perms(01777), kOtherUser, {"/A"}, 255},
+      {"sticky, dry run", fs::perms(01777), kOtherUser, {"--dry-run", "/A"}, 255},
+      {"sticky, the runner's list", fs::perms(01777), kRunner, {"/A"}, 0},
+      {"not sticky, another user's list", fs::perms(0777), kOtherUser, {"/A"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    LayOut(dir, false);
+    fs::permissions(dir.path() / "TORVIK.LST", fs::perms(0666));
+    ASSERT_EQ(::chown(dir.File("TORVIK.LST").c_str(), c.list_owner, c.list_owner), 0);
+    fs::permissions(dir.path(), c.directory);
+    BinaryRun run = BinaryRunIn(dir, c.arguments);
+    run.user_id = kRunner;
+    const BinaryResult result = RunTorvikBinary(run);
+    EXPECT_EQ(result.exit_status, c.status) << result.standard_output;
+    if (c.status == 0) {
+      if (c.arguments.size() == 1) EXPECT_NE(dir.Read("TORVIK.LST"), Example("TORVIK.LST"));
+      continue;
+    }
+    EXPECT_EQ(LastLine(result.standard_output),
+              "Path/File access error in module TORVIK   at OpenOutput TORVIK.LST");
+    EXPECT_EQ(result.standard_output.find(kTitleHead), std::string::npos);
+    EXPECT_EQ(dir.Read("TORVIK.LST"), Example("TORVIK.LST"));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"930815.LOG", "930816.LOG", "TORVIK.LST"}));
   }
 }
 
