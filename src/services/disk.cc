@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,6 +66,60 @@ int PosixDisk::SetPermissions(int fd, uint32_t mode) {
 int PosixDisk::SetOwner(int fd, uint32_t owner, uint32_t group) {
   return Result(Retrying(
       [&] { return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)); }));
+}
+
+namespace {
+
+// The bytes a size query and then a read of that size give, read again while the size changes
+// between the two (ERANGE).
+template <typename Read>
+int ReadSized(Read read, std::string* bytes) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = read(nullptr, 0);
+    if (size < 0) return -errno;
+    bytes->resize(static_cast<std::size_t>(size));
+    const ssize_t got = read(bytes->data(), bytes->size());
+    if (got >= 0) {
+      bytes->resize(static_cast<std::size_t>(got));
+      return 0;
+    }
+    if (errno != ERANGE) return -errno;
+  }
+  return -ERANGE;
+}
+
+}  // namespace
+
+int PosixDisk::ReadAttributes(const std::string& path, std::vector<FileAttribute>* attributes) {
+  attributes->clear();
+  std::string names;
+  const int listed = ReadSized(
+      [&](char* buffer, std::size_t size) { return ::listxattr(path.c_str(), buffer, size); },
+      &names);
+  if (listed != 0) return listed;
+  for (std::size_t at = 0; at < names.size();) {
+    FileAttribute attribute;
+    attribute.name = names.c_str() + at;
+    at += attribute.name.size() + 1;
+    const int read = ReadSized(
+        [&](char* buffer, std::size_t size) {
+          return ::getxattr(path.c_str(), attribute.name.c_str(), buffer, size);
+        },
+        &attribute.value);
+    if (read == -ENODATA) continue;  // removed since the listing
+    if (read != 0) return read;
+    attributes->push_back(std::move(attribute));
+  }
+  return 0;
+}
+
+int PosixDisk::SetAttribute(int fd, const FileAttribute& attribute) {
+  return Result(::fsetxattr(fd, attribute.name.c_str(), attribute.value.data(),
+                            attribute.value.size(), 0));
+}
+
+int PosixDisk::RemoveAttribute(int fd, const std::string& name) {
+  return Result(::fremovexattr(fd, name.c_str()));
 }
 
 // The effective ids decide, as they do for the open that follows.

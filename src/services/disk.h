@@ -23,6 +23,13 @@ struct FileStatus {
   uint32_t group = 0;
 };
 
+// One extended attribute of a file: its name with its namespace ("user.origin",
+// "system.posix_acl_access" for the ACL) and its value, bytes as the file system keeps them.
+struct FileAttribute {
+  std::string name;
+  std::string value;
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
@@ -36,6 +43,13 @@ class Disk {
   virtual int SetPermissions(int fd, uint32_t mode) = 0;
   // Gives an open file this owner and group. 0 or -errno (-EPERM where the process may not).
   virtual int SetOwner(int fd, uint32_t owner, uint32_t group) = 0;
+  // The extended attributes of the entry (symbolic links followed) that the process may read, in
+  // no particular order. 0 or -errno (-ENOTSUP on a file system without them).
+  virtual int ReadAttributes(const std::string& path, std::vector<FileAttribute>* attributes) = 0;
+  // Sets one extended attribute of an open file (replacing its value), or removes it. 0 or -errno
+  // (-ENODATA for the removal of one the file does not have).
+  virtual int SetAttribute(int fd, const FileAttribute& attribute) = 0;
+  virtual int RemoveAttribute(int fd, const std::string& name) = 0;
   // 0 when the process may write the existing entry (as its effective user), else -errno.
   virtual int CheckWritable(const std::string& path) = 0;
   // An exclusive advisory lock on the directory ("" is the current one), held until Unlock. With
@@ -77,6 +91,9 @@ class PosixDisk : public Disk {
   int CreateExclusive(const std::string& path, uint32_t mode) override;
   int SetPermissions(int fd, uint32_t mode) override;
   int SetOwner(int fd, uint32_t owner, uint32_t group) override;
+  int ReadAttributes(const std::string& path, std::vector<FileAttribute>* attributes) override;
+  int SetAttribute(int fd, const FileAttribute& attribute) override;
+  int RemoveAttribute(int fd, const std::string& name) override;
   int CheckWritable(const std::string& path) override;
   int LockDirectory(const std::string& path, bool wait) override;
   void Unlock(int lock) noexcept override;

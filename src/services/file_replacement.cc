@@ -142,6 +142,58 @@ void RemoveLeftovers(const std::string& target, const std::string& directory) {
   }
 }
 
+// The access ACL, as an extended attribute: a 4-byte version, then 8-byte entries (tag, rights,
+// id), little-endian. With an ACL, the mode's group bits are the mask entry, and what the owning
+// group may do is its own entry limited by the mask.
+constexpr std::string_view kAccessAcl = "system.posix_acl_access";
+constexpr uint16_t kAclGroupEntry = 0x04;
+constexpr uint16_t kAclMaskEntry = 0x10;
+
+// Attributes that measure or sign the old content (integrity measurement), which would be wrong
+// on the new one.
+bool DescribesOldContent(std::string_view name) {
+  return name == "security.ima" || name == "security.evm";
+}
+
+uint16_t LittleEndian16(std::string_view bytes, std::size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                               static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+// The rights of the owning group under the ACL (0 when it names none).
+uint32_t AclGroupRights(std::string_view acl) {
+  uint32_t group = 0;
+  uint32_t mask = 07;
+  for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
+    const uint16_t tag = LittleEndian16(acl, at);
+    const uint32_t rights = LittleEndian16(acl, at + 2) & 07u;
+    if (tag == kAclGroupEntry) group = rights;
+    if (tag == kAclMaskEntry) mask = rights;
+  }
+  return group & mask;
+}
+
+// Gives the new file the old one's extended attributes, its ACL among them, and drops an ACL it
+// inherited from the directory where the old file had none. A refusal is no failure (nor is a
+// file system without them); but where the old ACL could not be set, the mode's group bits (its
+// mask) are narrowed to what the owning group had, so the group gains no rights.
+void CarryAttributes(const std::string& target, int fd, uint32_t permissions) {
+  Disk* disk = CurrentDisk();
+  std::vector<FileAttribute> attributes;
+  if (disk->ReadAttributes(target, &attributes) != 0) return;
+  bool had_acl = false;
+  for (const FileAttribute& attribute : attributes) {
+    if (DescribesOldContent(attribute.name)) continue;
+    const bool acl = attribute.name == kAccessAcl;
+    had_acl = had_acl || acl;
+    if (disk->SetAttribute(fd, attribute) != 0 && acl) {
+      const uint32_t group = AclGroupRights(attribute.value) << 3;
+      disk->SetPermissions(fd, (permissions & ~uint32_t{070}) | (permissions & group));
+    }
+  }
+  if (!had_acl) disk->RemoveAttribute(fd, std::string(kAccessAcl));
+}
+
 void CreateTemporary(Replacement& replacement, uint32_t mode, const std::string& name,
                      const char* operation) {
   for (int attempt = 1;; ++attempt) {
@@ -219,6 +271,7 @@ Replacement BeginReplacement(const std::string& name, const char* operation) {
     // bits are put back exactly. Should that fail, the umask-limited bits are never wider than
     // the old ones, so the write goes on.
     CurrentDisk()->SetPermissions(replacement.fd, permissions);
+    CarryAttributes(replacement.target, replacement.fd, permissions);
   }
   return replacement;
 }

@@ -24,7 +24,8 @@ std::string FinalTargetOf(std::string path, bool* foreign_link = nullptr);
 // Resolves the target of `name` (letter case, symbolic links followed to the final target) and
 // creates the temporary file "." + target name + ".torvik-" + process id + "-" + counter + ".tmp"
 // exclusively, with the permission bits of the existing target (0666 less the umask when there is
-// none) and its owner and group where the process may set them. While this process holds the
+// none), its extended attributes (its ACL included) and its owner and group where the process may
+// set them. While this process holds the
 // directory's lock (services/directory_lock.h), the regular files of exactly the target's
 // temporary naming that belong to the running user and were left there by processes that no
 // longer exist are removed first. Fails with 75 for a link on the way that belongs to a user

@@ -1,8 +1,8 @@
 // What the tool writes, where the entry it writes is not an ordinary file of the user's: a
-// read-only list stays as it is, a list replaced by root keeps its owner, another user's symbolic
-// link is not followed nor another user's list in a sticky directory replaced, the user's own
-// hidden files stay, and a PILOT.TXT that is a FIFO is refused rather than waited for, while a
-// symbolic link to a file is written through.
+// read-only list stays as it is, a list replaced by root keeps its owner, its ACL and extended
+// attributes, another user's symbolic link is not followed nor another user's list in a sticky
+// directory replaced, the user's own hidden files stay, and a PILOT.TXT that is a FIFO is refused
+// rather than waited for, while a symbolic link to a file is written through.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_attributes.h"
 #include "support/read_all.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -157,7 +158,9 @@ TEST(OutputFiles, AnotherUsersListInAStickyDirectoryIsRefusedAtTheOpen) {
     const BinaryResult result = RunTorvikBinary(run);
     EXPECT_EQ(result.exit_status, c.status) << result.standard_output;
     if (c.status == 0) {
-      if (c.arguments.size() == 1) EXPECT_NE(dir.Read("TORVIK.LST"), Example("TORVIK.LST"));
+      if (c.arguments.size() == 1) {
+        EXPECT_NE(dir.Read("TORVIK.LST"), Example("TORVIK.LST"));
+      }
       continue;
     }
     EXPECT_EQ(LastLine(result.standard_output),
@@ -166,6 +169,28 @@ TEST(OutputFiles, AnotherUsersListInAStickyDirectoryIsRefusedAtTheOpen) {
     EXPECT_EQ(dir.Read("TORVIK.LST"), Example("TORVIK.LST"));
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"930815.LOG", "930816.LOG", "TORVIK.LST"}));
   }
+}
+
+// A list with an ACL (set through its extended attribute) comes back with the same ACL, and with
+// the mode's group bits, its mask, as they were: the owning group gains no right to write it.
+TEST(OutputFiles, AListKeepsItsAclAndExtendedAttributes) {
+  TempDir dir;
+  LayOut(dir, false);
+  const std::string list = dir.File("TORVIK.LST");
+  fs::permissions(list, fs::perms(0640));
+  if (!SetAttribute(list, kAccessAcl, SampleAcl()) ||
+      !SetAttribute(list, "user.origin", "season 1993")) {
+    GTEST_SKIP() << "the file system keeps no ACL or extended attributes";
+  }
+  const std::string acl = AttributeOf(list, kAccessAcl);
+  const BinaryResult result = RunIn(dir, {"/A"});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+  EXPECT_NE(dir.Read("TORVIK.LST"), Example("TORVIK.LST"));
+  EXPECT_EQ(AttributeOf(list, kAccessAcl), acl);
+  EXPECT_EQ(AttributeOf(list, "user.origin"), "season 1993");
+  struct stat info;
+  ASSERT_EQ(::stat(list.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0660u);
 }
 
 // The id of a process that has ended and been waited for.

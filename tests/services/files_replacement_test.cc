@@ -5,10 +5,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "services/disk.h"
 #include "services/files.h"
 #include "support/faulty_disk.h"
+#include "support/file_attributes.h"
 #include "support/files_testing.h"
 #include "support/temp_dir.h"
 
@@ -27,7 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::DiskCall;
 using testing::FailureOf;
+using testing::AttributeOf;
 using testing::FaultyDisk;
+using testing::kAccessAcl;
+using testing::kDefaultAcl;
+using testing::SampleAcl;
 using testing::ScopedCurrentDir;
 using testing::ScopedDisk;
 using testing::ScopedEnv;
@@ -148,7 +155,9 @@ TEST_F(ReplacementTest, AnotherUsersSymbolicLinkIsNotWrittenThrough) {
       const fs::path link = dir_.path() / c.links[i].first;
       fs::remove(link);
       fs::create_symlink(c.links[i].second, link);
-      if (c.players[i]) ASSERT_EQ(::lchown(link.c_str(), kPlayer, kPlayer), 0);
+      if (c.players[i]) {
+        ASSERT_EQ(::lchown(link.c_str(), kPlayer, kPlayer), 0);
+      }
     }
     for (const auto& open : {+[] { OpenOutput("TORVIK.LST", kListChannel); },
                              +[] { CheckOutputOpen("TORVIK.LST"); }}) {
@@ -329,6 +338,57 @@ TEST_F(ReplacementTest, TheOwnerAndGroupAreKeptWherePossible) {
   disk_.FailCall(DiskCall::kSetOwner, 1, EPERM);
   Replace("TORVIK.LST", "NEWER");
   EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEWER");
+}
+
+// The new file keeps the old one's ACL and extended attributes; with the ACL the group bits of the
+// mode (its mask, here read and write) give the owning group no more than it had (read only).
+TEST_F(ReplacementTest, TheAclAndTheExtendedAttributesAreCarriedOver) {
+  dir_.Write("TORVIK.LST", kOldList);
+  const std::string list = dir_.File("TORVIK.LST");
+  const std::string acl = SampleAcl();
+  if (!testing::SetAttribute(list, kAccessAcl, acl) ||
+      !testing::SetAttribute(list, "user.origin", "kept")) {
+    GTEST_SKIP() << "the file system keeps no ACL or extended attributes: " << strerror(errno);
+  }
+  const std::string old_acl = AttributeOf(list, kAccessAcl);
+  ASSERT_EQ(PermissionsOf(list), 0660u);
+
+  Replace("TORVIK.LST", "NEW");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
+  EXPECT_EQ(AttributeOf(list, kAccessAcl), old_acl);
+  EXPECT_EQ(AttributeOf(list, "user.origin"), "kept");
+  EXPECT_EQ(PermissionsOf(list), 0660u);
+
+  // Where the ACL cannot be set, the mode alone would give the group the mask: the group bits are
+  // narrowed to the group's own rights.
+  ASSERT_EQ(::removexattr(list.c_str(), "user.origin"), 0);
+  disk_.FailCall(DiskCall::kSetAttribute, 1, EPERM);
+  Replace("TORVIK.LST", "NEWER");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEWER");
+  EXPECT_EQ(AttributeOf(list, kAccessAcl), "");
+  EXPECT_EQ(PermissionsOf(list), 0640u);
+
+  // A file system without extended attributes is no failure.
+  disk_.FailCall(DiskCall::kReadAttributes, 1, ENOTSUP);
+  Replace("TORVIK.LST", "NEWEST");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEWEST");
+  EXPECT_EQ(PermissionsOf(list), 0640u);
+}
+
+// A list without an ACL, in a directory whose default ACL a new file would inherit, stays without
+// one: nobody gains access to it by its being rewritten.
+TEST_F(ReplacementTest, AnAclInheritedFromTheDirectoryIsNotAdded) {
+  dir_.Write("qv/TORVIK.LST", kOldList);
+  const std::string list = dir_.File("qv/TORVIK.LST");
+  fs::permissions(list, fs::perms(0640));
+  const std::string acl = SampleAcl();
+  if (!testing::SetAttribute(dir_.File("qv"), kDefaultAcl, acl)) {
+    GTEST_SKIP() << "the file system keeps no ACL: " << strerror(errno);
+  }
+  Replace("qv/TORVIK.LST", "NEW");
+  EXPECT_EQ(dir_.Read("qv/TORVIK.LST"), "NEW");
+  EXPECT_EQ(AttributeOf(list, kAccessAcl), "");
+  EXPECT_EQ(PermissionsOf(list), 0640u);
 }
 
 TEST_F(ReplacementTest, PermissionBitsThatCannotBeSetDoNotStopTheWrite) {

@@ -110,6 +110,22 @@ int FaultyDisk::SetOwner(int fd, uint32_t owner, uint32_t group) {
   return base_->SetOwner(fd, owner, group);
 }
 
+int FaultyDisk::ReadAttributes(const std::string& path,
+                               std::vector<FileAttribute>* attributes) {
+  if (int e = Injected(DiskCall::kReadAttributes)) return e;
+  return base_->ReadAttributes(path, attributes);
+}
+
+int FaultyDisk::SetAttribute(int fd, const FileAttribute& attribute) {
+  if (int e = Injected(DiskCall::kSetAttribute)) return e;
+  return base_->SetAttribute(fd, attribute);
+}
+
+int FaultyDisk::RemoveAttribute(int fd, const std::string& name) {
+  if (int e = Injected(DiskCall::kRemoveAttribute)) return e;
+  return base_->RemoveAttribute(fd, name);
+}
+
 int FaultyDisk::CheckWritable(const std::string& path) {
   if (int e = Injected(DiskCall::kCheckWritable)) return e;
   return base_->CheckWritable(path);

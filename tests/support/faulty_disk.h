@@ -34,8 +34,11 @@ enum class DiskCall {
   kSetOwner,
   kCheckWritable,
   kLockDirectory,
+  kReadAttributes,
+  kSetAttribute,
+  kRemoveAttribute,
 };
-inline constexpr std::size_t kDiskCallKinds = 19;
+inline constexpr std::size_t kDiskCallKinds = 22;
 
 class FaultyDisk : public Disk {
  public:
@@ -66,6 +69,9 @@ class FaultyDisk : public Disk {
   int Unlink(const std::string& path) override;
   int SyncDirectory(const std::string& path) override;
   int SetOwner(int fd, uint32_t owner, uint32_t group) override;
+  int ReadAttributes(const std::string& path, std::vector<FileAttribute>* attributes) override;
+  int SetAttribute(int fd, const FileAttribute& attribute) override;
+  int RemoveAttribute(int fd, const std::string& name) override;
   int CheckWritable(const std::string& path) override;
   int LockDirectory(const std::string& path, bool wait) override;
   void Unlock(int lock) noexcept override { base_->Unlock(lock); }

@@ -139,6 +139,15 @@ int MemoryDisk::SyncDirectory(const std::string&) { return 0; }
 
 int MemoryDisk::SetOwner(int fd, uint32_t, uint32_t) { return Descriptor(fd) ? 0 : -EBADF; }
 
+int MemoryDisk::ReadAttributes(const std::string&, std::vector<FileAttribute>* attributes) {
+  attributes->clear();
+  return -ENOTSUP;
+}
+
+int MemoryDisk::SetAttribute(int, const FileAttribute&) { return -ENOTSUP; }
+
+int MemoryDisk::RemoveAttribute(int, const std::string&) { return -ENOTSUP; }
+
 int MemoryDisk::CheckWritable(const std::string& path) {
   return files_.count(Key(path)) == 1 ? 0 : -ENOENT;
 }

@@ -40,8 +40,12 @@ class MemoryDisk : public Disk {
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
   int SyncDirectory(const std::string& path) override;
-  // Owners are not kept; every file may be written; there are no locks (-ENOTSUP).
+  // Owners are not kept; there are no extended attributes (-ENOTSUP); every file may be written;
+  // there are no locks (-ENOTSUP).
   int SetOwner(int fd, uint32_t owner, uint32_t group) override;
+  int ReadAttributes(const std::string& path, std::vector<FileAttribute>* attributes) override;
+  int SetAttribute(int fd, const FileAttribute& attribute) override;
+  int RemoveAttribute(int fd, const std::string& name) override;
   int CheckWritable(const std::string& path) override;
   int LockDirectory(const std::string& path, bool wait) override;
   void Unlock(int) noexcept override {}
