@@ -10,7 +10,7 @@ namespace torvik {
 
 // Does what the update run does up to the sort, and writes the history to standard output,
 // UTF-8, and nothing else there: reads the list (ReadListOrEmpty: a missing one is an empty
-// table, as for a first run), selects the logs as the update run does and merges every row by the
+// table, as for a first run) under the lock of its directory, as the export does, selects the logs as the update run does and merges every row by the
 // same rules, taking the state of every entry after each log; the console shows nothing (what it
 // would show is kept in memory), no key is polled, and no file is written. Ends the run: status 0
 // once the history is written (also when the reader of standard output has gone). A list that

@@ -66,10 +66,11 @@ RunSettings SettingsOf(const std::string& command_text) {
 // every other mode: no banner, no screen clearing, nothing but the export on standard output.
 [[noreturn]] void Export(ExportFormat format, const Options& options) {
   const std::string command_text(TrimRight(TrimLeft(JoinCommandLine(options.words))));
-  std::string name = command_text;
+  const std::string name = command_text;
   if (ByteFind(name, " ") > 0) RefuseUsage("--export takes one list file name at most");
-  if (name.empty()) name = "TORVIK.LST";
-  RunExport(format, name);
+  RunSettings settings;
+  settings.list_file_name = name.empty() ? "TORVIK.LST" : name;
+  RunExport(format, settings);
 }
 
 // The history run on the command text's pattern (or /A) and list file name, before anything is
@@ -108,7 +109,7 @@ RunSettings SettingsOf(const std::string& command_text) {
 
   LoadBountyFormula();
   if (ByteFind(command_text, ".DAT") > 0) {
-    WritePersonalData(command_text);
+    WritePersonalData(command_text, RunSettings().wait_seconds);
     EndRun(kJobDone);
   }
 

@@ -38,7 +38,7 @@ namespace {
 
 void RunUpdate(const RunSettings& settings) {
   // One run per list at a time, from the reading of the list until the new list is in place.
-  const DirectoryLock lock = LockDirectoryOf(settings.list_file_name);
+  const DirectoryLock lock = LockDirectoryOf(settings.list_file_name, settings.wait_seconds);
   RankingTable table;
   ListHeading heading;
   // The only trap for run-time failures: the reading of the list.

@@ -127,11 +127,10 @@ int PosixDisk::CheckWritable(const std::string& path) {
   return Result(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
 }
 
-int PosixDisk::LockDirectory(const std::string& path, bool wait) {
+int PosixDisk::LockDirectory(const std::string& path) {
   const int fd = OpenWith(path.empty() ? "." : path, O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return fd;
-  const int operation = LOCK_EX | (wait ? 0 : LOCK_NB);
-  const int locked = Result(Retrying([&] { return ::flock(fd, operation); }));
+  const int locked = Result(Retrying([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
   if (locked == 0) return fd;
   ::close(fd);
   return locked == -EAGAIN ? -EWOULDBLOCK : locked;

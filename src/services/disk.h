@@ -52,10 +52,9 @@ class Disk {
   virtual int RemoveAttribute(int fd, const std::string& name) = 0;
   // 0 when the process may write the existing entry (as its effective user), else -errno.
   virtual int CheckWritable(const std::string& path) = 0;
-  // An exclusive advisory lock on the directory ("" is the current one), held until Unlock. With
-  // `wait` false a lock held elsewhere gives -EWOULDBLOCK at once; with it true the call waits
-  // for the lock. A descriptor for Unlock, or -errno.
-  virtual int LockDirectory(const std::string& path, bool wait) = 0;
+  // An exclusive advisory lock on the directory ("" is the current one), held until Unlock; never
+  // waits: a lock held elsewhere gives -EWOULDBLOCK at once. A descriptor for Unlock, or -errno.
+  virtual int LockDirectory(const std::string& path) = 0;
   // Releases the lock and its descriptor. Never fails.
   virtual void Unlock(int lock) noexcept = 0;
 
@@ -95,7 +94,7 @@ class PosixDisk : public Disk {
   int SetAttribute(int fd, const FileAttribute& attribute) override;
   int RemoveAttribute(int fd, const std::string& name) override;
   int CheckWritable(const std::string& path) override;
-  int LockDirectory(const std::string& path, bool wait) override;
+  int LockDirectory(const std::string& path) override;
   void Unlock(int lock) noexcept override;
   int64_t Read(int fd, char* buffer, std::size_t size) override;
   int64_t Write(int fd, const char* data, std::size_t size) override;

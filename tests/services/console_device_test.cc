@@ -13,11 +13,13 @@
 
 #include "services/console.h"
 #include "support/read_all.h"
+#include "support/standard_error.h"
 
 namespace torvik {
 namespace {
 
 using testing::ReadAll;
+using testing::StandardErrorOf;
 
 TEST(DescriptorDeviceTest, WritesEverything) {
   int ends[2];
@@ -99,23 +101,6 @@ TEST(DescriptorDeviceTest, ReaderGoneDropsTheOutputAndTheRunGoesOn) {
   StartDefaultConsole();
   close(ends[1]);
   std::signal(SIGPIPE, SIG_DFL);
-}
-
-// What the block writes on standard error, caught in a file.
-template <typename Block>
-std::string StandardErrorOf(Block block) {
-  char name[] = "/tmp/torvik_stderr_XXXXXX";
-  const int file = mkstemp(name);
-  unlink(name);
-  const int saved = dup(STDERR_FILENO);
-  dup2(file, STDERR_FILENO);
-  block();
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  lseek(file, 0, SEEK_SET);
-  const std::string bytes = ReadAll(file);
-  close(file);
-  return bytes;
 }
 
 TEST(DescriptorDeviceTest, AFullDiskIsNotedOnceAndTheRunGoesOn) {

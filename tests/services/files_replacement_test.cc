@@ -479,7 +479,7 @@ TEST_F(ReplacementTest, UnderTheLockTemporaryFilesOfEndedRunsAreRemoved) {
   EXPECT_EQ(dir_.List(), all);
 
   {
-    const DirectoryLock lock = LockDirectoryOf("TORVIK.LST");
+    const DirectoryLock lock = LockDirectoryOf("TORVIK.LST", 0);
     ASSERT_TRUE(lock.held());
     Replace("TORVIK.LST", "NEWER");
   }
@@ -494,7 +494,7 @@ TEST_F(ReplacementTest, ALeftoverOfAnotherUserIsKept) {
   dir_.Write("TORVIK.LST", kOldList);
   dir_.Write(leftover, "x");
   ASSERT_EQ(::chown(dir_.File(leftover).c_str(), 65534, 65534), 0);
-  const DirectoryLock lock = LockDirectoryOf("TORVIK.LST");
+  const DirectoryLock lock = LockDirectoryOf("TORVIK.LST", 0);
   ASSERT_TRUE(lock.held());
   Replace("TORVIK.LST", "NEW");
   EXPECT_EQ(dir_.List(), (Names{leftover, "TORVIK.LST"}));
@@ -502,11 +502,11 @@ TEST_F(ReplacementTest, ALeftoverOfAnotherUserIsKept) {
 
 TEST_F(ReplacementTest, ADirectoryThatCannotBeLockedGivesNoLockAndNoFailure) {
   disk_.FailCall(DiskCall::kLockDirectory, 1, EACCES);
-  EXPECT_FALSE(LockDirectoryOf("TORVIK.LST").held());
-  EXPECT_FALSE(LockDirectoryOf("NOWHERE/TORVIK.LST").held());
+  EXPECT_FALSE(LockDirectoryOf("TORVIK.LST", 0).held());
+  EXPECT_FALSE(LockDirectoryOf("NOWHERE/TORVIK.LST", 0).held());
   const ScopedEnv unmapped("TORVIK_DRIVE_Q", nullptr);
-  EXPECT_FALSE(LockDirectoryOf("Q:\\TORVIK.LST").held());
-  EXPECT_TRUE(LockDirectoryOf("TORVIK.LST").held());
+  EXPECT_FALSE(LockDirectoryOf("Q:\\TORVIK.LST", 0).held());
+  EXPECT_TRUE(LockDirectoryOf("TORVIK.LST", 0).held());
 }
 
 TEST_F(ReplacementTest, AFileSizeLimitIsDiskFull) {

@@ -131,9 +131,9 @@ int FaultyDisk::CheckWritable(const std::string& path) {
   return base_->CheckWritable(path);
 }
 
-int FaultyDisk::LockDirectory(const std::string& path, bool wait) {
+int FaultyDisk::LockDirectory(const std::string& path) {
   if (int e = Injected(DiskCall::kLockDirectory)) return e;
-  return base_->LockDirectory(path, wait);
+  return base_->LockDirectory(path);
 }
 
 }  // namespace torvik::testing

@@ -73,7 +73,7 @@ class FaultyDisk : public Disk {
   int SetAttribute(int fd, const FileAttribute& attribute) override;
   int RemoveAttribute(int fd, const std::string& name) override;
   int CheckWritable(const std::string& path) override;
-  int LockDirectory(const std::string& path, bool wait) override;
+  int LockDirectory(const std::string& path) override;
   void Unlock(int lock) noexcept override { base_->Unlock(lock); }
 
  private:

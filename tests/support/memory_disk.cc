@@ -152,6 +152,6 @@ int MemoryDisk::CheckWritable(const std::string& path) {
   return files_.count(Key(path)) == 1 ? 0 : -ENOENT;
 }
 
-int MemoryDisk::LockDirectory(const std::string&, bool) { return -ENOTSUP; }
+int MemoryDisk::LockDirectory(const std::string&) { return -ENOTSUP; }
 
 }  // namespace torvik::testing
