@@ -12,6 +12,7 @@
 #include "run/list_or_empty.h"
 #include "services/console.h"
 #include "services/directory_lock.h"
+#include "services/process.h"
 #include "text/number_text.h"
 
 namespace torvik {
@@ -37,6 +38,8 @@ namespace {
 }  // namespace
 
 void RunUpdate(const RunSettings& settings) {
+  // The only run that polls keys (ESC stops the scan), so the only one that sets the keyboard.
+  StartKeyboard();
   // One run per list at a time, from the reading of the list until the new list is in place.
   const DirectoryLock lock = LockDirectoryOf(settings.list_file_name, settings.wait_seconds);
   RankingTable table;

@@ -3,7 +3,8 @@
 // cursor shown, a line end when the row holds anything) without waiting for the terminal to take
 // it, the keyboard mode restored, the cleanup function called, and the process ends by the
 // signal's default action, so its status names the signal. SIGTSTP gives the terminal back
-// before the process stops; SIGCONT takes it again. No handler ever waits for the output.
+// before the process stops; SIGCONT takes it again, and so does the SIGTSTP handler itself when
+// the stop did not happen (a session without job control). No handler ever waits for the output.
 #ifndef TORVIK_SERVICES_SIGNAL_HANDLERS_H_
 #define TORVIK_SERVICES_SIGNAL_HANDLERS_H_
 

@@ -1,8 +1,6 @@
 // Runs that overlap on one list: the second waits for the first (saying so once on standard
 // error) and then merges into the list the first left, so no run's pilots are lost. The lock is
 // on the directory, so nothing new appears beside the list.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/held_lock.h"
 #include "support/ranking_rows.h"
 #include "support/read_all.h"
 #include "support/run_binary.h"
@@ -100,25 +99,6 @@ TEST(ConcurrentRuns, TwoRunsStartedTogetherKeepBothMerges) {
   RecordProperty("rounds", kRounds);
   RecordProperty("rounds_with_a_wait", waited);
 }
-
-// Another process holding the lock of a directory, as a run at work, or anyone who may read the
-// directory, holds it.
-class HeldLock {
- public:
-  explicit HeldLock(const TempDir& dir)
-      : fd_(open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    EXPECT_GE(fd_, 0);
-    EXPECT_EQ(flock(fd_, LOCK_EX), 0);
-  }
-  ~HeldLock() { Release(); }
-  void Release() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 // A run that takes a lock: what it is given and the file whose lock it takes.
 struct LockingRun {
