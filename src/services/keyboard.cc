@@ -60,7 +60,9 @@ bool SameTerminal(int fd, int other) {
 }  // namespace
 
 Keyboard::Keyboard(int fd, int screen_fd)
-    : fd_(fd), is_terminal_(isatty(fd) == 1), is_screen_(is_terminal_ && SameTerminal(fd, screen_fd)) {}
+    : fd_(fd),
+      is_terminal_(isatty(fd) == 1),
+      is_screen_(is_terminal_ && SameTerminal(fd, screen_fd)) {}
 
 Keyboard::~Keyboard() { Restore(); }
 

@@ -16,9 +16,10 @@ namespace torvik {
 // Prepares the process for a run: descriptors 0-2 opened on /dev/null when closed, SIGPIPE and
 // SIGXFSZ ignored, the locale read (setlocale(LC_CTYPE, "")), the console mode chosen (terminal
 // when standard output is a terminal and TERM is set, not empty and not "dumb"), the keyboard set
-// up (the terminal's mode left alone: see StartKeyboard), and handlers for the ending signals (SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2,
-// SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU: end at once, terminal restored without waiting for it,
-// a pending list replacement removed, then the signal's default action), SIGTSTP and SIGCONT
+// up (the terminal's mode left alone: see StartKeyboard), and handlers for the ending signals
+// (SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU: end at
+// once, the terminal restored waiting at most 200 ms for it to take the bytes, a pending
+// replacement removed, then the signal's default action), SIGTSTP and SIGCONT
 // (services/signal_handlers.h). Keeps argc/argv for ProgramArguments.
 void StartProcess(int argc, char** argv);
 

@@ -48,9 +48,9 @@ bool IgnoredAtStart(int number) {
 }
 
 void OnEndingSignal(int number) {
-  const int flags = BeginWritingWithoutWaiting(kStandardOutput);
+  const int flags = BeginBoundedWriting(kStandardOutput);
   FinishConsoleOnSignal();
-  EndWritingWithoutWaiting(kStandardOutput, flags);
+  EndBoundedWriting(kStandardOutput, flags);
   if (Keyboard* keyboard = signal_keyboard) keyboard->Restore();
   if (auto cleanup = signal_cleanup) cleanup();
   EndBy(number);
@@ -62,17 +62,17 @@ void OnEndingSignal(int number) {
 void TakeTerminalBack() {
   if (Keyboard* keyboard = signal_keyboard) keyboard->Resume();
   if (isatty(STDOUT_FILENO) == 0 || tcgetpgrp(STDOUT_FILENO) == getpgrp()) {
-    const int flags = BeginWritingWithoutWaiting(kStandardOutput);
+    const int flags = BeginBoundedWriting(kStandardOutput);
     ResumeConsoleOnSignal();
-    EndWritingWithoutWaiting(kStandardOutput, flags);
+    EndBoundedWriting(kStandardOutput, flags);
   }
 }
 
 void OnStop(int) {
   const int saved_errno = errno;
-  const int flags = BeginWritingWithoutWaiting(kStandardOutput);
+  const int flags = BeginBoundedWriting(kStandardOutput);
   SuspendConsoleOnSignal();
-  EndWritingWithoutWaiting(kStandardOutput, flags);
+  EndBoundedWriting(kStandardOutput, flags);
   if (Keyboard* keyboard = signal_keyboard) keyboard->Suspend();
   // Stop as the default action would; the SIGCONT handler runs once this one has returned.
   signal(SIGTSTP, SIG_DFL);
