@@ -11,6 +11,7 @@
 #include "run/export_run.h"
 #include "run/history_run.h"
 #include "run/options.h"
+#include "run/output_stops.h"
 #include "run/run_settings.h"
 #include "run/update_run.h"
 #include "run/usage.h"
@@ -95,7 +96,7 @@ RunSettings SettingsOf(const std::string& command_text) {
   if (!options.unknown_option.empty()) RefuseUnknownOption(options.unknown_option);
   if (options.version) {
     PrintText(kVersionString, kLineEnd);
-    EndRun(kJobDone);
+    EndAfterConsoleOutput();
   }
   if (options.export_format) Export(*options.export_format, options);
 
@@ -105,7 +106,12 @@ RunSettings SettingsOf(const std::string& command_text) {
   }
   if (options.history_format) RunHistoryOf(*options.history_format, command_text);
   ShowBanner();
-  if (command_text.empty() || options.help) ShowUsage();
+  if (command_text.empty() || options.help) {
+    ShowUsage();
+    // The help's output is its job; the usage text of an empty command line is an own stop.
+    if (options.help) EndAfterConsoleOutput();
+    EndRun(kJobDone);
+  }
 
   LoadBountyFormula();
   if (ByteFind(command_text, ".DAT") > 0) {

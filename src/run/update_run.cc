@@ -10,6 +10,7 @@
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_table.h"
 #include "run/list_or_empty.h"
+#include "run/output_stops.h"
 #include "services/console.h"
 #include "services/directory_lock.h"
 #include "services/process.h"
@@ -57,6 +58,8 @@ void RunUpdate(const RunSettings& settings) {
   SortRankingTable(table);
   WriteRankingList(settings.list_file_name, table, settings.automatic,
                    selection.newest_log_date, settings.dry_run);
+  // A dry run's console output is its product.
+  if (settings.dry_run) EndAfterConsoleOutput();
   EndRun(kJobDone);
 }
 

@@ -36,6 +36,7 @@ class DescriptorDevice : public ConsoleDevice {
   // such as a full disk, is noted once on standard error, naming the error, as the run goes on
   // without its console output.
   void Flush() override;
+  int WriteError() const override { return write_error_; }
   // The keyboard's Poll; "" without a keyboard.
   std::string PollKey() override;
 
