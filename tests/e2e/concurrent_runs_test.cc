@@ -120,10 +120,14 @@ std::vector<LockingRun> LockingRuns() {
   };
 }
 
-void LayOutForLockingRuns(const TempDir& dir) {
+// The run in a directory laid out for every one of them.
+BinaryRun LockingRunIn(const TempDir& dir, const LockingRun& c) {
   dir.Write("A.LOG", LogOf("A", 0));
   dir.Write(kList, Example("TORVIK.LST"));
   dir.Write("ZEBO.DAT", Example("ZEBO.DAT"));
+  BinaryRun run = PatternRun(dir, "");
+  run.arguments = c.arguments;
+  return run;
 }
 
 class LockHolder : public ::testing::TestWithParam<LockingRun> {};
@@ -133,10 +137,8 @@ class LockHolder : public ::testing::TestWithParam<LockingRun> {};
 TEST_P(LockHolder, IsWaitedForAndTheRunSaysSoOnce) {
   const LockingRun& c = GetParam();
   TempDir dir;
-  LayOutForLockingRuns(dir);
+  const BinaryRun locking = LockingRunIn(dir, c);
   HeldLock held(dir);
-  BinaryRun locking = PatternRun(dir, "");
-  locking.arguments = c.arguments;
   std::future<BinaryResult> run =
       std::async(std::launch::async, [&] { return RunTorvikBinary(locking); });
   EXPECT_EQ(run.wait_for(700ms), std::future_status::timeout) << "the run did not wait";
@@ -170,10 +172,8 @@ TEST_P(LockHolder, IsGivenUpAfterTheWait) {
   if (!WaitOptionParses()) GTEST_SKIP() << "this build does not parse --wait yet";
   const LockingRun& c = GetParam();
   TempDir dir;
-  LayOutForLockingRuns(dir);
+  BinaryRun locking = LockingRunIn(dir, c);
   HeldLock held(dir);
-  BinaryRun locking = PatternRun(dir, "");
-  locking.arguments = c.arguments;
   locking.arguments.insert(locking.arguments.begin(), "--wait=1");
   const auto started = std::chrono::steady_clock::now();
   const BinaryResult result = RunTorvikBinary(locking);

@@ -4,7 +4,6 @@
 // directory replaced, the user's own hidden files stay, and a PILOT.TXT that is a FIFO is refused
 // rather than waited for, while a symbolic link to a file is written through.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ended_process.h"
 #include "support/file_attributes.h"
 #include "support/read_all.h"
 #include "support/run_binary.h"
@@ -191,15 +191,6 @@ TEST(OutputFiles, AListKeepsItsAclAndExtendedAttributes) {
   struct stat info;
   ASSERT_EQ(::stat(list.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0660u);
-}
-
-// The id of a process that has ended and been waited for.
-long EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return static_cast<long>(child);
 }
 
 // The user's own hidden copies beside the list stay, however much their names look like process

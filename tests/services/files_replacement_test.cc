@@ -19,6 +19,7 @@
 #include "services/directory_lock.h"
 #include "services/disk.h"
 #include "services/files.h"
+#include "support/ended_process.h"
 #include "support/faulty_disk.h"
 #include "support/file_attributes.h"
 #include "support/files_testing.h"
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::DiskCall;
+using testing::EndedProcess;
 using testing::FailureOf;
 using testing::AttributeOf;
 using testing::FaultyDisk;
@@ -419,16 +421,6 @@ TEST_F(ReplacementTest, TheSignalCleanupRemovesOnlyAPendingTemporaryFile) {
   Replace("TORVIK.LST", "NEW");
   DiscardReplacementOnSignal();  // after the rename: the new file stands
   EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
-}
-
-// The id of a process that has ended and been waited for, so that no process has it now (until
-// the system gives it to another one, which is unlikely within a test).
-long EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return static_cast<long>(child);
 }
 
 // Only a file of exactly the tool's own temporary naming, of a process that is gone, is removed:

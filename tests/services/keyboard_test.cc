@@ -93,6 +93,20 @@ TEST(KeyboardTerminalTest, BackgroundRunLeavesTheTerminalAlone) {
   close(slave);
 }
 
+// Polls until a key comes, at most `wait`, and reports it on `report` as its length and its
+// bytes ("0" for none).
+void ReportNextKey(int report, Keyboard& keyboard, Clock::duration wait) {
+  std::string key;
+  for (const auto deadline = Clock::now() + wait; key.empty() && Clock::now() < deadline;) {
+    key = keyboard.Poll();
+    if (key.empty()) usleep(1000);
+  }
+  const std::string message = std::string(1, static_cast<char>('0' + key.size())) + key;
+  if (write(report, message.data(), message.size()) != static_cast<ssize_t>(message.size())) {
+    _exit(2);
+  }
+}
+
 // The child on its own pseudo-terminal: the keyboard on its controlling terminal, in the
 // foreground. Reports on `report`: "R" once the mode is set, each key as its length and bytes,
 // then "C" when the canonical mode is back after Restore.
@@ -103,18 +117,7 @@ TEST(KeyboardTerminalTest, BackgroundRunLeavesTheTerminalAlone) {
   tcgetattr(STDIN_FILENO, &mode);
   const bool set = (mode.c_lflag & (ICANON | ECHO)) == 0;
   if (write(report, set ? "R" : "N", 1) != 1) _exit(2);
-  for (int i = 0; i < keys; ++i) {
-    std::string key;
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (key.empty() && Clock::now() < deadline) {
-      key = keyboard.Poll();
-      if (key.empty()) usleep(1000);
-    }
-    const std::string message = std::string(1, static_cast<char>('0' + key.size())) + key;
-    if (write(report, message.data(), message.size()) != static_cast<ssize_t>(message.size())) {
-      _exit(2);
-    }
-  }
+  for (int i = 0; i < keys; ++i) ReportNextKey(report, keyboard, std::chrono::seconds(5));
   keyboard.Restore();
   tcgetattr(STDIN_FILENO, &mode);
   const bool canonical = (mode.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
@@ -192,16 +195,7 @@ bool SameMode(const termios& a, const termios& b) {
   tcgetattr(STDIN_FILENO, &during);
   const char state = (during.c_lflag & (ICANON | ECHO)) == 0 ? 'R' : 'N';
   if (write(report, &state, 1) != 1) _exit(2);
-  std::string key;
-  for (const auto deadline = Clock::now() + std::chrono::milliseconds(500);
-       key.empty() && Clock::now() < deadline;) {
-    key = keyboard.Poll();
-    if (key.empty()) usleep(1000);
-  }
-  const std::string message = std::string(1, static_cast<char>('0' + key.size())) + key;
-  if (write(report, message.data(), message.size()) != static_cast<ssize_t>(message.size())) {
-    _exit(2);
-  }
+  ReportNextKey(report, keyboard, std::chrono::milliseconds(500));
   keyboard.Restore();
   termios last{};
   tcgetattr(STDIN_FILENO, &last);
