@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -35,8 +36,7 @@ int LockBefore(const std::string& directory, Clock::time_point deadline) {
   for (;;) {
     const int fd = disk->LockDirectory(directory);
     if (fd != -EWOULDBLOCK || Clock::now() >= deadline) return fd;
-    std::this_thread::sleep_for(
-        std::min<Clock::duration>(pause, deadline - Clock::now()));
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - Clock::now()));
     pause = std::min<std::chrono::milliseconds>(pause * 2, kLongestPause);
   }
 }
