@@ -96,9 +96,9 @@ std::string TakeName(std::string& command_text) {
 // PILOT.TXT is replaced whole, as the list is: the rows go to a temporary file that CloseFile puts
 // in place, so a run that fails or is stopped on the way (a mistyped data file name, a full disk,
 // a signal) leaves the old PILOT.TXT as it was.
-void WritePersonalData(std::string command_text) {
-  const DirectoryLock lock = LockDirectoryOf(std::string(kPersonalFile));
-  OpenReplacement(std::string(kPersonalFile), kListChannel);
+void WritePersonalData(std::string command_text, int wait_seconds) {
+  const DirectoryLock lock = LockDirectoryOf(std::string(kPersonalFile), wait_seconds);
+  OpenOutput(std::string(kPersonalFile), kListChannel);
   while (!command_text.empty()) {
     const std::string row = PersonalRow(TakeName(command_text));
     WriteText(kListChannel, row, kLineEnd);

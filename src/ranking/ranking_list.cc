@@ -231,9 +231,9 @@ void WriteRankingList(const std::string& name, const RankingTable& table, bool a
   ClearScreen();
   writing_list_file = !dry_run;
   if (dry_run) {
-    CheckReplacementOpen(name);
+    CheckOutputOpen(name);
   } else {
-    OpenReplacement(name, kListChannel);
+    OpenOutput(name, kListChannel);
   }
   const Text date_text = automatic ? LogDateText(newest_log_date) : SystemDate();
   WriteAndShow(Title(date_text));

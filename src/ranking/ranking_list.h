@@ -48,7 +48,7 @@ inline constexpr std::size_t kRankingRowBytes = 76;
 using RankingRowBytes = std::array<char, kRankingRowBytes>;
 RankingRowBytes FormatRankingRow(const PilotRecord& record);
 
-// Clears the screen and writes the list anew (atomically, through OpenReplacement), echoing every
+// Clears the screen and writes the list anew (atomically, through OpenOutput), echoing every
 // line on the console. The date is the newest log date in automatic mode, else the system date.
 // A dry run shows the same lines and opens, creates and writes no file: the list stays untouched.
 void WriteRankingList(const std::string& name, const RankingTable& table, bool automatic,

@@ -1,6 +1,8 @@
 // The export run.
 #include "run/export_run.h"
 
+#include <string>
+
 #include "export/exported_list.h"
 #include "failure/failure.h"
 #include "formula/formula_source.h"
@@ -17,7 +19,7 @@ namespace {
 
 // The formula, then the list, in the format; every failure and stop ends the run here, with its
 // lines on standard error.
-std::string ExportedText(ExportFormat format, const std::string& name) {
+std::string ExportedText(ExportFormat format, const std::string& name, int wait_seconds) {
   bool reading_list = false;
   try {
     LoadBountyFormula();
@@ -25,7 +27,7 @@ std::string ExportedText(ExportFormat format, const std::string& name) {
     RankingTable table;
     reading_list = true;
     // An update run of the list finishes first.
-    const DirectoryLock lock = LockDirectoryOf(name);
+    const DirectoryLock lock = LockDirectoryOf(name, wait_seconds);
     const ListHeading heading = ReadRankingList(name, table);
     return ExportOf(format, ExportedListOf(heading, table));
   } catch (const RunFailure& failure) {
@@ -40,9 +42,10 @@ std::string ExportedText(ExportFormat format, const std::string& name) {
 
 }  // namespace
 
-void RunExport(ExportFormat format, const std::string& list_file_name) {
+void RunExport(ExportFormat format, const RunSettings& settings) {
   KeepConsoleInMemory();
-  const std::string output = ExportedText(format, list_file_name);
+  const std::string output =
+      ExportedText(format, settings.list_file_name, settings.wait_seconds);
   EndAfterOutput(WriteStandardOutput(output));
 }
 

@@ -15,6 +15,7 @@
 #include "run/list_or_empty.h"
 #include "run/log_labels.h"
 #include "run/output_stops.h"
+#include "services/directory_lock.h"
 #include "services/files.h"
 #include "services/process.h"
 
@@ -25,6 +26,13 @@ namespace {
 // Standard output is written in pieces of about this size.
 constexpr std::size_t kOutputPiece = 64 * 1024;
 
+// The start list, read under the lock of its directory (an update run of it finishes first).
+ListHeading ReadStartList(const RunSettings& settings, RankingTable& table) {
+  if (settings.list_file_name.empty()) return ListHeading();
+  const DirectoryLock lock = LockDirectoryOf(settings.list_file_name, settings.wait_seconds);
+  return ReadListOrEmpty(settings.list_file_name, table);
+}
+
 // The formula, the list, the selection and the scan, a snapshot after each log; every failure
 // and stop ends the run here, with its lines on standard error.
 PilotHistory ScannedHistory(const RunSettings& settings) {
@@ -34,7 +42,7 @@ PilotHistory ScannedHistory(const RunSettings& settings) {
     TakeConsoleLines();  // the formula's announcement
     RankingTable table;
     reading_list = true;
-    const ListHeading heading = ReadListOrEmpty(settings.list_file_name, table);
+    const ListHeading heading = ReadStartList(settings, table);
     reading_list = false;
     const LogSelection selection =
         SelectLogFiles(settings.log_pattern, settings.automatic, heading.list_date);

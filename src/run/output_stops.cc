@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "services/console.h"
 #include "services/process.h"
 #include "text/number_text.h"
 
@@ -24,6 +25,11 @@ void StopWithListNote(const RunFailure& failure, const std::string& name) {
 void StopOnRunFailure(const RunFailure& failure) {
   NoteOnStandardError(FailureReportLine(failure));
   throw RunEnd(kRunFailed);
+}
+
+void EndAfterConsoleOutput() {
+  FinishConsole();
+  EndRun(ConsoleOutputError() != 0 ? kJobNotDone : kJobDone);
 }
 
 void EndAfterOutput(int error) {

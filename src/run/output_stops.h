@@ -1,5 +1,6 @@
 // The ends of a run whose output goes to standard output (an export, a history): its messages go
-// to standard error instead of the console, with the exit status that tells what happened.
+// to standard error instead of the console, with the exit status that tells what happened; and
+// the end of a run whose job is the console's output.
 #ifndef TORVIK_RUN_OUTPUT_STOPS_H_
 #define TORVIK_RUN_OUTPUT_STOPS_H_
 
@@ -19,6 +20,11 @@ namespace torvik {
 
 // Another run-time failure: its report line as a note; status 255.
 [[noreturn]] void StopOnRunFailure(const RunFailure& failure);
+
+// The end of a run whose job is what the console showed (the help, the version, a dry run): the
+// console finished; status 0, or 1 when standard output failed with an error other than a reader
+// that has gone (the console's note on standard error names the error).
+[[noreturn]] void EndAfterConsoleOutput();
 
 // The end after the output was written, with the error WriteStandardOutput gave: 0 or EPIPE (the
 // reader has gone), status 0; another, a note naming it, status 1.

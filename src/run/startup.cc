@@ -11,6 +11,7 @@
 #include "run/export_run.h"
 #include "run/history_run.h"
 #include "run/options.h"
+#include "run/output_stops.h"
 #include "run/run_settings.h"
 #include "run/update_run.h"
 #include "run/usage.h"
@@ -66,10 +67,11 @@ RunSettings SettingsOf(const std::string& command_text) {
 // every other mode: no banner, no screen clearing, nothing but the export on standard output.
 [[noreturn]] void Export(ExportFormat format, const Options& options) {
   const std::string command_text(TrimRight(TrimLeft(JoinCommandLine(options.words))));
-  std::string name = command_text;
+  const std::string name = command_text;
   if (ByteFind(name, " ") > 0) RefuseUsage("--export takes one list file name at most");
-  if (name.empty()) name = "TORVIK.LST";
-  RunExport(format, name);
+  RunSettings settings;
+  settings.list_file_name = name.empty() ? "TORVIK.LST" : name;
+  RunExport(format, settings);
 }
 
 // The history run on the command text's pattern (or /A) and list file name, before anything is
@@ -94,7 +96,7 @@ RunSettings SettingsOf(const std::string& command_text) {
   if (!options.unknown_option.empty()) RefuseUnknownOption(options.unknown_option);
   if (options.version) {
     PrintText(kVersionString, kLineEnd);
-    EndRun(kJobDone);
+    EndAfterConsoleOutput();
   }
   if (options.export_format) Export(*options.export_format, options);
 
@@ -104,11 +106,16 @@ RunSettings SettingsOf(const std::string& command_text) {
   }
   if (options.history_format) RunHistoryOf(*options.history_format, command_text);
   ShowBanner();
-  if (command_text.empty() || options.help) ShowUsage();
+  if (command_text.empty() || options.help) {
+    ShowUsage();
+    // The help's output is its job; the usage text of an empty command line is an own stop.
+    if (options.help) EndAfterConsoleOutput();
+    EndRun(kJobDone);
+  }
 
   LoadBountyFormula();
   if (ByteFind(command_text, ".DAT") > 0) {
-    WritePersonalData(command_text);
+    WritePersonalData(command_text, RunSettings().wait_seconds);
     EndRun(kJobDone);
   }
 

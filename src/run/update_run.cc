@@ -10,8 +10,10 @@
 #include "ranking/ranking_list.h"
 #include "ranking/ranking_table.h"
 #include "run/list_or_empty.h"
+#include "run/output_stops.h"
 #include "services/console.h"
 #include "services/directory_lock.h"
+#include "services/process.h"
 #include "text/number_text.h"
 
 namespace torvik {
@@ -37,8 +39,10 @@ namespace {
 }  // namespace
 
 void RunUpdate(const RunSettings& settings) {
+  // The only run that polls keys (ESC stops the scan), so the only one that sets the keyboard.
+  StartKeyboard();
   // One run per list at a time, from the reading of the list until the new list is in place.
-  const DirectoryLock lock = LockDirectoryOf(settings.list_file_name);
+  const DirectoryLock lock = LockDirectoryOf(settings.list_file_name, settings.wait_seconds);
   RankingTable table;
   ListHeading heading;
   // The only trap for run-time failures: the reading of the list.
@@ -54,6 +58,8 @@ void RunUpdate(const RunSettings& settings) {
   SortRankingTable(table);
   WriteRankingList(settings.list_file_name, table, settings.automatic,
                    selection.newest_log_date, settings.dry_run);
+  // A dry run's console output is its product.
+  if (settings.dry_run) EndAfterConsoleOutput();
   EndRun(kJobDone);
 }
 

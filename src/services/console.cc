@@ -115,6 +115,8 @@ class Console {
     Flush();
   }
 
+  int OutputError() const { return device_->WriteError(); }
+
   void Flush() {
     if (!pending_.empty()) device_->Write(pending_.view());
     pending_.clear();
@@ -308,6 +310,11 @@ void Beep() {
 std::string PollKey() {
   BusyScope busy;
   return Current().PollKey();
+}
+
+int ConsoleOutputError() {
+  BusyScope busy;
+  return Current().OutputError();
 }
 
 void FlushConsole() {

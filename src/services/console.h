@@ -29,6 +29,8 @@ class ConsoleDevice {
   virtual void Write(std::string_view bytes) = 0;
   // Makes sure everything written so far has left the process.
   virtual void Flush() {}
+  // The error of a write that failed other than for a reader that has gone (EPIPE), 0 if none.
+  virtual int WriteError() const { return 0; }
   // The waiting key as text ("" when none); never waits.
   virtual std::string PollKey() = 0;
 };
@@ -72,6 +74,11 @@ void Beep();
 // The waiting key as text, "" when none; never waits. In terminal mode the output is flushed
 // first, so the user sees what the keys answer.
 std::string PollKey();
+
+// The error with which the console's output failed (services/console_device.h: a full disk, an
+// I/O error; not a reader that has gone), 0 while every byte has been delivered or dropped for a
+// vanished reader. For the runs whose output is their job.
+int ConsoleOutputError();
 
 // Flushes the console's buffered output (terminal mode flushes itself at least every 100 ms while
 // the tool prints, and before any wait).

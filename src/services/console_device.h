@@ -12,12 +12,13 @@ namespace torvik {
 
 class Keyboard;
 
-// For the signal handlers (async-signal-safe): from BeginWritingWithoutWaiting until
-// EndWritingWithoutWaiting the descriptor is non-blocking and every DescriptorDevice write gives
-// up the bytes the descriptor does not take at once, so that a terminal whose output is stopped
-// (Ctrl-S) cannot hold a handler. Begin gives the descriptor's flags, which End puts back.
-int BeginWritingWithoutWaiting(int fd) noexcept;
-void EndWritingWithoutWaiting(int fd, int saved_flags) noexcept;
+// For the signal handlers (async-signal-safe): from BeginBoundedWriting until EndBoundedWriting
+// the descriptor is non-blocking, and the DescriptorDevice writes wait for a slow terminal at most
+// 200 ms in all, then give up the bytes it has not taken, so that a terminal whose output is
+// stopped (Ctrl-S) or that nobody reads cannot hold a handler. Begin gives the descriptor's flags,
+// which End puts back.
+int BeginBoundedWriting(int fd) noexcept;
+void EndBoundedWriting(int fd, int saved_flags) noexcept;
 
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
@@ -27,14 +28,15 @@ class DescriptorDevice : public ConsoleDevice {
   // `keyboard` may be null (no keys); it is not owned and must outlive the device.
   explicit DescriptorDevice(int fd, Keyboard* keyboard = nullptr);
 
-  // Writes everything, waiting while the descriptor is not ready (but see
-  // BeginWritingWithoutWaiting). Once a write fails (a reader that has gone, a full disk) every
-  // later byte is dropped. Async-signal-safe.
+  // Writes everything, waiting while the descriptor is not ready (but see BeginBoundedWriting).
+  // Once a write fails (a reader that has gone, a full disk) every later byte is dropped.
+  // Async-signal-safe.
   void Write(std::string_view bytes) override;
   // Called outside signal handlers: a failed write other than a reader that has gone (EPIPE),
   // such as a full disk, is noted once on standard error, naming the error, as the run goes on
   // without its console output.
   void Flush() override;
+  int WriteError() const override { return write_error_; }
   // The keyboard's Poll; "" without a keyboard.
   std::string PollKey() override;
 

@@ -2,9 +2,14 @@
 // current disk.
 #include "services/directory_lock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
 #include <utility>
 
+#include "failure/failure.h"
 #include "services/disk.h"
 #include "services/dos_path.h"
 #include "services/file_replacement.h"
@@ -14,9 +19,38 @@ namespace torvik {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// While the lock is held elsewhere it is tried again after a pause that grows to this much.
+constexpr auto kFirstPause = std::chrono::milliseconds(5);
+constexpr auto kLongestPause = std::chrono::milliseconds(50);
+
 // The directory of the lock this process holds; one at a time.
 bool g_holding = false;
 std::string g_held_directory;
+
+// Tries the lock until it is free or the time is up; the last try's result.
+int LockBefore(const std::string& directory, Clock::time_point deadline) {
+  Disk* disk = CurrentDisk();
+  auto pause = kFirstPause;
+  for (;;) {
+    const int fd = disk->LockDirectory(directory);
+    if (fd != -EWOULDBLOCK || Clock::now() >= deadline) return fd;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - Clock::now()));
+    pause = std::min<std::chrono::milliseconds>(pause * 2, kLongestPause);
+  }
+}
+
+[[noreturn]] void GiveUpWaiting(const std::string& name, int wait_seconds) {
+  if (wait_seconds == 0) {
+    NoteOnStandardError("another run is at work with " + name + ", and --wait=0 does not wait");
+  } else {
+    NoteOnStandardError("gave up waiting for another run to finish with " + name + " after " +
+                        std::to_string(wait_seconds) +
+                        (wait_seconds == 1 ? " second" : " seconds"));
+  }
+  EndRun(kJobNotDone);
+}
 
 }  // namespace
 
@@ -47,18 +81,18 @@ void DirectoryLock::Release() noexcept {
   if (g_holding && g_held_directory == directory_) g_holding = false;
 }
 
-DirectoryLock LockDirectoryOf(const std::string& name) {
+DirectoryLock LockDirectoryOf(const std::string& name, int wait_seconds) {
   if (name.empty() || name.find('\0') != std::string::npos) return DirectoryLock();
   const HostName host = TranslateDosName(name);
   if (!host.mapped()) return DirectoryLock();
   const std::string directory =
       HostDirectoryOf(FinalTargetOf(ResolveLetterCase(host.path)));
-  Disk* disk = CurrentDisk();
-  int fd = disk->LockDirectory(directory, false);
-  if (fd == -EWOULDBLOCK) {
+  int fd = CurrentDisk()->LockDirectory(directory);
+  if (fd == -EWOULDBLOCK && wait_seconds > 0) {
     NoteOnStandardError("waiting for another run to finish with " + name);
-    fd = disk->LockDirectory(directory, true);
+    fd = LockBefore(directory, Clock::now() + std::chrono::seconds(wait_seconds));
   }
+  if (fd == -EWOULDBLOCK) GiveUpWaiting(name, wait_seconds);
   return DirectoryLock(fd, directory);
 }
 

@@ -29,11 +29,13 @@ class DirectoryLock {
 
 // Locks the directory that holds the final target of the file `name` (letter case looked up,
 // symbolic links followed). While another process holds the lock, one note on standard error says
-// that the run waits and for which file, and the call waits for it. When the directory cannot be
-// locked at all (missing, not readable, a drive not mapped, a file system without locks) the lock
-// holds nothing and the run goes on without it; the file's own open then reports what is wrong.
-// Never fails.
-DirectoryLock LockDirectoryOf(const std::string& name);
+// that the run waits and for which file, and the call waits for it, at most `wait_seconds`
+// seconds; then (at once for 0) a note says that the run gives up, and the run ends by the tool's
+// own stop with status 1, before anything is read, so a process that holds the directory (anyone
+// who may read it can) cannot block a run for ever. When the directory cannot be locked at all
+// (missing, not readable, a drive not mapped, a file system without locks) the lock holds nothing
+// and the run goes on without it; the file's own open then reports what is wrong. Never fails.
+DirectoryLock LockDirectoryOf(const std::string& name, int wait_seconds);
 
 // True while this process holds the lock of that directory (a host path as HostDirectoryOf gives
 // it).

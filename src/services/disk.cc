@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,12 +55,6 @@ int PosixDisk::OpenForRead(const std::string& path) {
   return OpenWith(path, O_RDONLY | O_NONBLOCK, 0);
 }
 
-// O_NONBLOCK keeps the open of a FIFO without a reader from waiting (it fails with ENXIO);
-// regular files ignore it.
-int PosixDisk::CreateForWrite(const std::string& path) {
-  return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
-}
-
 int PosixDisk::CreateExclusive(const std::string& path, uint32_t mode) {
   return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(mode));
 }
@@ -73,16 +68,69 @@ int PosixDisk::SetOwner(int fd, uint32_t owner, uint32_t group) {
       [&] { return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)); }));
 }
 
+namespace {
+
+// The bytes a size query and then a read of that size give, read again while the size changes
+// between the two (ERANGE).
+template <typename Read>
+int ReadSized(Read read, std::string* bytes) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = read(nullptr, 0);
+    if (size < 0) return -errno;
+    bytes->resize(static_cast<std::size_t>(size));
+    const ssize_t got = read(bytes->data(), bytes->size());
+    if (got >= 0) {
+      bytes->resize(static_cast<std::size_t>(got));
+      return 0;
+    }
+    if (errno != ERANGE) return -errno;
+  }
+  return -ERANGE;
+}
+
+}  // namespace
+
+int PosixDisk::ReadAttributes(const std::string& path, std::vector<FileAttribute>* attributes) {
+  attributes->clear();
+  std::string names;
+  const int listed = ReadSized(
+      [&](char* buffer, std::size_t size) { return ::listxattr(path.c_str(), buffer, size); },
+      &names);
+  if (listed != 0) return listed;
+  for (std::size_t at = 0; at < names.size();) {
+    FileAttribute attribute;
+    attribute.name = names.c_str() + at;
+    at += attribute.name.size() + 1;
+    const int read = ReadSized(
+        [&](char* buffer, std::size_t size) {
+          return ::getxattr(path.c_str(), attribute.name.c_str(), buffer, size);
+        },
+        &attribute.value);
+    if (read == -ENODATA) continue;  // removed since the listing
+    if (read != 0) return read;
+    attributes->push_back(std::move(attribute));
+  }
+  return 0;
+}
+
+int PosixDisk::SetAttribute(int fd, const FileAttribute& attribute) {
+  return Result(::fsetxattr(fd, attribute.name.c_str(), attribute.value.data(),
+                            attribute.value.size(), 0));
+}
+
+int PosixDisk::RemoveAttribute(int fd, const std::string& name) {
+  return Result(::fremovexattr(fd, name.c_str()));
+}
+
 // The effective ids decide, as they do for the open that follows.
 int PosixDisk::CheckWritable(const std::string& path) {
   return Result(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
 }
 
-int PosixDisk::LockDirectory(const std::string& path, bool wait) {
+int PosixDisk::LockDirectory(const std::string& path) {
   const int fd = OpenWith(path.empty() ? "." : path, O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return fd;
-  const int operation = LOCK_EX | (wait ? 0 : LOCK_NB);
-  const int locked = Result(Retrying([&] { return ::flock(fd, operation); }));
+  const int locked = Result(Retrying([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
   if (locked == 0) return fd;
   ::close(fd);
   return locked == -EAGAIN ? -EWOULDBLOCK : locked;
@@ -194,6 +242,8 @@ void RemoveFileNow(const char* path) noexcept {
 }
 
 long ProcessNumber() { return static_cast<long>(::getpid()); }
+
+uint32_t EffectiveUser() { return static_cast<uint32_t>(::geteuid()); }
 
 // An id that is no process id at all (0, negative, beyond pid_t) counts as existing, so that
 // nothing is removed on its account.

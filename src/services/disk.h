@@ -23,6 +23,13 @@ struct FileStatus {
   uint32_t group = 0;
 };
 
+// One extended attribute of a file: its name with its namespace ("user.origin",
+// "system.posix_acl_access" for the ACL) and its value, bytes as the file system keeps them.
+struct FileAttribute {
+  std::string name;
+  std::string value;
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
@@ -30,21 +37,24 @@ class Disk {
   // The opening calls give a descriptor (>= 0) or -errno. Descriptors are close-on-exec.
   // An existing file, read only.
   virtual int OpenForRead(const std::string& path) = 0;
-  // Created with mode 0666 (less the umask), or emptied if it exists; write only. The open never
-  // waits (a FIFO without a reader fails with -ENXIO).
-  virtual int CreateForWrite(const std::string& path) = 0;
   // Created only if no entry of that name exists (-EEXIST otherwise), with `mode` less the umask.
   virtual int CreateExclusive(const std::string& path, uint32_t mode) = 0;
   // Sets the permission bits of an open file exactly, whatever the umask.
   virtual int SetPermissions(int fd, uint32_t mode) = 0;
   // Gives an open file this owner and group. 0 or -errno (-EPERM where the process may not).
   virtual int SetOwner(int fd, uint32_t owner, uint32_t group) = 0;
+  // The extended attributes of the entry (symbolic links followed) that the process may read, in
+  // no particular order. 0 or -errno (-ENOTSUP on a file system without them).
+  virtual int ReadAttributes(const std::string& path, std::vector<FileAttribute>* attributes) = 0;
+  // Sets one extended attribute of an open file (replacing its value), or removes it. 0 or -errno
+  // (-ENODATA for the removal of one the file does not have).
+  virtual int SetAttribute(int fd, const FileAttribute& attribute) = 0;
+  virtual int RemoveAttribute(int fd, const std::string& name) = 0;
   // 0 when the process may write the existing entry (as its effective user), else -errno.
   virtual int CheckWritable(const std::string& path) = 0;
-  // An exclusive advisory lock on the directory ("" is the current one), held until Unlock. With
-  // `wait` false a lock held elsewhere gives -EWOULDBLOCK at once; with it true the call waits
-  // for the lock. A descriptor for Unlock, or -errno.
-  virtual int LockDirectory(const std::string& path, bool wait) = 0;
+  // An exclusive advisory lock on the directory ("" is the current one), held until Unlock; never
+  // waits: a lock held elsewhere gives -EWOULDBLOCK at once. A descriptor for Unlock, or -errno.
+  virtual int LockDirectory(const std::string& path) = 0;
   // Releases the lock and its descriptor. Never fails.
   virtual void Unlock(int lock) noexcept = 0;
 
@@ -77,12 +87,14 @@ class Disk {
 class PosixDisk : public Disk {
  public:
   int OpenForRead(const std::string& path) override;
-  int CreateForWrite(const std::string& path) override;
   int CreateExclusive(const std::string& path, uint32_t mode) override;
   int SetPermissions(int fd, uint32_t mode) override;
   int SetOwner(int fd, uint32_t owner, uint32_t group) override;
+  int ReadAttributes(const std::string& path, std::vector<FileAttribute>* attributes) override;
+  int SetAttribute(int fd, const FileAttribute& attribute) override;
+  int RemoveAttribute(int fd, const std::string& name) override;
   int CheckWritable(const std::string& path) override;
-  int LockDirectory(const std::string& path, bool wait) override;
+  int LockDirectory(const std::string& path) override;
   void Unlock(int lock) noexcept override;
   int64_t Read(int fd, char* buffer, std::size_t size) override;
   int64_t Write(int fd, const char* data, std::size_t size) override;
@@ -109,6 +121,8 @@ void RemoveFileNow(const char* path) noexcept;
 
 // The process id, for names no other process uses at the same time.
 long ProcessNumber();
+// The user the process acts as (its effective user id): whose files are its own.
+uint32_t EffectiveUser();
 // False only when no process of that id exists (kill(pid, 0) fails with ESRCH); a process of
 // another user exists.
 bool ProcessExists(long pid);

@@ -2,6 +2,7 @@
 // and the static record of it that a signal handler can use.
 #include "services/file_replacement.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -59,9 +60,21 @@ std::string DirectoryPrefix(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+constexpr uint32_t kStickyBit = 01000;
+
+// In a sticky directory (such as /tmp) only the owner of an entry, the owner of the directory and
+// root may replace the entry.
+bool MayReplaceIn(const std::string& directory, const FileStatus& existing) {
+  FileStatus status;
+  if (CurrentDisk()->Stat(directory.empty() ? "." : directory, &status) != 0) return true;
+  const uint32_t user = EffectiveUser();
+  return (status.permissions & kStickyBit) == 0 || user == 0 || existing.owner == user ||
+         status.owner == user;
+}
+
 // The status of an existing target (false when there is none); fails when it cannot be replaced:
-// not a regular file, or one the process may not write (a read-only list stays as it is, as a
-// read-only file does for rm and editors).
+// not a regular file, one the process may not write (a read-only list stays as it is, as a
+// read-only file does for rm and editors), or another user's in a sticky directory.
 bool ExistingTarget(const std::string& target, const std::string& name, const char* operation,
                     FileStatus* status) {
   Disk* disk = CurrentDisk();
@@ -70,39 +83,48 @@ bool ExistingTarget(const std::string& target, const std::string& name, const ch
   if (found != 0) FailWithError(-found, operation, name);
   if (status->kind != FileStatus::Kind::kRegular) Fail(kPathFileAccessError, operation, name);
   if (disk->CheckWritable(target) != 0) Fail(kPathFileAccessError, operation, name);
+  if (!MayReplaceIn(HostDirectoryOf(target), *status)) Fail(kPathFileAccessError, operation, name);
   return true;
 }
 
-// Temporary names are "." + the target's name + "." + process id + "-" + a counter.
+// Temporary names are "." + the target's name + ".torvik-" + process id + "-" + a counter +
+// ".tmp": hidden, and unlike any name a user gives a file of their own.
+constexpr std::string_view kTemporaryMark = ".torvik-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
 std::string TemporaryPrefix(const std::string& target) {
-  return "." + BaseName(target).substr(0, kMaxBaseInTemporaryName) + ".";
+  return "." + BaseName(target).substr(0, kMaxBaseInTemporaryName) + std::string(kTemporaryMark);
 }
 
 std::string TemporaryName(const std::string& target) {
   static unsigned long counter = 0;
   return DirectoryPrefix(target) + TemporaryPrefix(target) + std::to_string(ProcessNumber()) +
-         "-" + std::to_string(++counter);
+         "-" + std::to_string(++counter) + std::string(kTemporaryEnd);
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && text.size() <= 18 &&
+// A number as TemporaryName writes one: decimal digits, no leading zero.
+bool WrittenNumber(std::string_view text) {
+  return !text.empty() && text.size() <= 18 && text[0] != '0' &&
          text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The process id in an entry name of the target's temporary naming, or 0 for any other name.
+// The process id in an entry name of exactly the target's temporary naming, or 0 for any other
+// name.
 long CreatorOf(std::string_view entry, const std::string& prefix) {
-  if (!entry.starts_with(prefix)) return 0;
+  if (!entry.starts_with(prefix) || !entry.ends_with(kTemporaryEnd)) return 0;
   entry.remove_prefix(prefix.size());
+  entry.remove_suffix(std::min(entry.size(), kTemporaryEnd.size()));
   const std::size_t dash = entry.find('-');
-  if (dash == std::string_view::npos || !AllDigits(entry.substr(0, dash)) ||
-      !AllDigits(entry.substr(dash + 1))) {
+  if (dash == std::string_view::npos || !WrittenNumber(entry.substr(0, dash)) ||
+      !WrittenNumber(entry.substr(dash + 1))) {
     return 0;
   }
   return std::stol(std::string(entry.substr(0, dash)));
 }
 
-// Removes the regular files of the target's temporary naming whose creating process is gone (a
-// run killed before it could remove its own). Nothing else is touched; failures are ignored.
+// Removes the regular files of the target's temporary naming that belong to the running user and
+// whose creating process is gone (a run killed before it could remove its own). Nothing else is
+// touched; failures are ignored.
 void RemoveLeftovers(const std::string& target, const std::string& directory) {
   Disk* disk = CurrentDisk();
   std::vector<std::string> entries;
@@ -113,10 +135,63 @@ void RemoveLeftovers(const std::string& target, const std::string& directory) {
     if (creator <= 0 || ProcessExists(creator)) continue;
     const std::string path = DirectoryPrefix(target) + entry;
     FileStatus status;
-    if (disk->LinkStat(path, &status) == 0 && status.kind == FileStatus::Kind::kRegular) {
+    if (disk->LinkStat(path, &status) == 0 && status.kind == FileStatus::Kind::kRegular &&
+        status.owner == EffectiveUser()) {
       disk->Unlink(path);
     }
   }
+}
+
+// The access ACL, as an extended attribute: a 4-byte version, then 8-byte entries (tag, rights,
+// id), little-endian. With an ACL, the mode's group bits are the mask entry, and what the owning
+// group may do is its own entry limited by the mask.
+constexpr std::string_view kAccessAcl = "system.posix_acl_access";
+constexpr uint16_t kAclGroupEntry = 0x04;
+constexpr uint16_t kAclMaskEntry = 0x10;
+
+// Attributes that measure or sign the old content (integrity measurement), which would be wrong
+// on the new one.
+bool DescribesOldContent(std::string_view name) {
+  return name == "security.ima" || name == "security.evm";
+}
+
+uint16_t LittleEndian16(std::string_view bytes, std::size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                               static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+// The rights of the owning group under the ACL (0 when it names none).
+uint32_t AclGroupRights(std::string_view acl) {
+  uint32_t group = 0;
+  uint32_t mask = 07;
+  for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
+    const uint16_t tag = LittleEndian16(acl, at);
+    const uint32_t rights = LittleEndian16(acl, at + 2) & 07u;
+    if (tag == kAclGroupEntry) group = rights;
+    if (tag == kAclMaskEntry) mask = rights;
+  }
+  return group & mask;
+}
+
+// Gives the new file the old one's extended attributes, its ACL among them, and drops an ACL it
+// inherited from the directory where the old file had none. A refusal is no failure (nor is a
+// file system without them); but where the old ACL could not be set, the mode's group bits (its
+// mask) are narrowed to what the owning group had, so the group gains no rights.
+void CarryAttributes(const std::string& target, int fd, uint32_t permissions) {
+  Disk* disk = CurrentDisk();
+  std::vector<FileAttribute> attributes;
+  if (disk->ReadAttributes(target, &attributes) != 0) return;
+  bool had_acl = false;
+  for (const FileAttribute& attribute : attributes) {
+    if (DescribesOldContent(attribute.name)) continue;
+    const bool acl = attribute.name == kAccessAcl;
+    had_acl = had_acl || acl;
+    if (disk->SetAttribute(fd, attribute) != 0 && acl) {
+      const uint32_t group = AclGroupRights(attribute.value) << 3;
+      disk->SetPermissions(fd, (permissions & ~uint32_t{070}) | (permissions & group));
+    }
+  }
+  if (!had_acl) disk->RemoveAttribute(fd, std::string(kAccessAcl));
 }
 
 void CreateTemporary(Replacement& replacement, uint32_t mode, const std::string& name,
@@ -146,8 +221,9 @@ void RemoveTemporary(Replacement& replacement) noexcept {
 }  // namespace
 
 // Follows symbolic links to the entry they finally name (which need not exist yet).
-std::string FinalTargetOf(std::string path) {
+std::string FinalTargetOf(std::string path, bool* foreign_link) {
   Disk* disk = CurrentDisk();
+  if (foreign_link != nullptr) *foreign_link = false;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     FileStatus status;
     std::string link;
@@ -155,15 +231,30 @@ std::string FinalTargetOf(std::string path) {
         disk->ReadLink(path, &link) != 0 || link.empty()) {
       return path;
     }
+    if (foreign_link != nullptr && status.owner != EffectiveUser() && status.owner != 0) {
+      *foreign_link = true;
+    }
     path = link[0] == '/' ? link : DirectoryPrefix(path) + link;
   }
   return path;  // a loop: the checks below report it
 }
 
+namespace {
+
+// The final target of the file `name` for writing; a link of another user fails with 75.
+std::string WritableTargetOf(const std::string& name, const char* operation) {
+  bool foreign_link = false;
+  std::string target = FinalTargetOf(HostPathFor(name, operation), &foreign_link);
+  if (foreign_link) Fail(kPathFileAccessError, operation, name);
+  if (BaseName(target).empty()) Fail(kPathFileAccessError, operation, name);
+  return target;
+}
+
+}  // namespace
+
 Replacement BeginReplacement(const std::string& name, const char* operation) {
   Replacement replacement;
-  replacement.target = FinalTargetOf(HostPathFor(name, operation));
-  if (BaseName(replacement.target).empty()) Fail(kPathFileAccessError, operation, name);
+  replacement.target = WritableTargetOf(name, operation);
   replacement.directory = HostDirectoryOf(replacement.target);
   FileStatus old;
   const bool existing = ExistingTarget(replacement.target, name, operation, &old);
@@ -180,13 +271,13 @@ Replacement BeginReplacement(const std::string& name, const char* operation) {
     // bits are put back exactly. Should that fail, the umask-limited bits are never wider than
     // the old ones, so the write goes on.
     CurrentDisk()->SetPermissions(replacement.fd, permissions);
+    CarryAttributes(replacement.target, replacement.fd, permissions);
   }
   return replacement;
 }
 
 void CheckReplacement(const std::string& name, const char* operation) {
-  const std::string target = FinalTargetOf(HostPathFor(name, operation));
-  if (BaseName(target).empty()) Fail(kPathFileAccessError, operation, name);
+  const std::string target = WritableTargetOf(name, operation);
   FileStatus existing;
   ExistingTarget(target, name, operation, &existing);
   Disk* disk = CurrentDisk();

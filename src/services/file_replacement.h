@@ -16,23 +16,30 @@ struct Replacement {
   int slot = -1;          // where the temporary file is noted for removal on a signal
 };
 
-// The entry that the host path finally names, symbolic links followed (it need not exist).
-std::string FinalTargetOf(std::string path);
+// The entry that the host path finally names, symbolic links followed (it need not exist). When
+// `foreign_link` is given, it is set to whether a link on the way belongs to a user other than
+// the running one and root: such a link is not written through.
+std::string FinalTargetOf(std::string path, bool* foreign_link = nullptr);
 
 // Resolves the target of `name` (letter case, symbolic links followed to the final target) and
-// creates the temporary file "." + target name + "." + process id + "-" + counter exclusively,
-// with the permission bits of the existing target (0666 less the umask when there is none) and
-// its owner and group where the process may set them. While this process holds the directory's
-// lock (services/directory_lock.h), temporary files of the target's naming left there by
-// processes that no longer exist are removed first. A target that exists but is not a regular
-// file (a directory), or that the process may not write (access W_OK), fails with 75; a missing
-// directory with 76; other errors as mapped; all raised naming `operation` and `name`.
+// creates the temporary file "." + target name + ".torvik-" + process id + "-" + counter + ".tmp"
+// exclusively, with the permission bits of the existing target (0666 less the umask when there is
+// none), its extended attributes (its ACL included) and its owner and group where the process may
+// set them. While this process holds the
+// directory's lock (services/directory_lock.h), the regular files of exactly the target's
+// temporary naming that belong to the running user and were left there by processes that no
+// longer exist are removed first. Fails with 75 for a link on the way that belongs to a user
+// other than the running one and root (a run as root is not pointed elsewhere by a player's
+// link), and for a target that exists but is not a regular file (a directory), that the process
+// may not write (access W_OK), or that it may not replace (another user's file in a sticky
+// directory); with 76 for a missing directory; other errors as mapped; all raised naming
+// `operation` and `name`.
 Replacement BeginReplacement(const std::string& name, const char* operation);
 
 // The checks of BeginReplacement, with nothing created or removed: for a dry run, which fails
-// where the real run would. The target resolved as there; one that exists and is not a regular
-// file, or that the user may not write, fails with 75; a directory that does not exist with 76,
-// one the user may not write in with 75; all raised naming `operation` and `name`.
+// where the real run would. The same failures for the links and an existing target; a directory
+// that does not exist fails with 76, one the user may not write in with 75; all raised naming
+// `operation` and `name`.
 void CheckReplacement(const std::string& name, const char* operation);
 
 // Syncs and closes the temporary file, renames it over the target, then syncs the directory. A

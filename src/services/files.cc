@@ -18,10 +18,7 @@ namespace torvik {
 
 namespace {
 
-// What the failures of a replacement's open are reported as: the file is opened for writing.
-constexpr const char* kReplacementOpen = "OpenOutput";
-
-enum class Mode { kClosed, kInput, kOutput, kReplacement };
+enum class Mode { kClosed, kInput, kOutput };
 
 struct Channel {
   Mode mode = Mode::kClosed;
@@ -29,7 +26,7 @@ struct Channel {
   int fd = -1;
   std::unique_ptr<FileReader> reader;
   std::unique_ptr<FileWriter> writer;
-  Replacement replacement;
+  Replacement replacement;  // of an output
 };
 
 Channel g_channels[2];
@@ -91,9 +88,9 @@ bool IsDirectory(const std::string& path) {
   FailWithError(error, "OpenInput", name);
 }
 
-// Closes the channel without writing out anything more; a replacement is abandoned.
+// Closes the channel without writing out anything more; an output is abandoned.
 void Drop(Channel& channel) noexcept {
-  if (channel.mode == Mode::kReplacement) {
+  if (channel.mode == Mode::kOutput) {
     AbandonReplacement(channel.replacement);
   } else if (channel.fd >= 0) {
     CurrentDisk()->Close(channel.fd);
@@ -124,32 +121,12 @@ void OpenInput(const std::string& name, int channel) {
 void OpenOutput(const std::string& name, int channel) {
   constexpr const char* kOperation = "OpenOutput";
   Channel& slot = ChannelToOpen(channel, name, kOperation);
-  const std::string path = HostPathFor(name, kOperation);
-  Disk* disk = CurrentDisk();
-  // Only a regular file is written: a FIFO would wait for a reader, a device take the rows.
-  FileStatus status;
-  if (disk->Stat(path, &status) == 0 && status.kind != FileStatus::Kind::kRegular) {
-    Fail(kPathFileAccessError, kOperation, name);
-  }
-  const int fd = disk->CreateForWrite(path);
-  if (fd < 0) Fail(fd == -ENOENT ? kPathNotFound : FailureNumberOf(-fd), kOperation, name);
-  // What the name held may have changed since the look.
-  const int checked = disk->StatusOf(fd, &status);
-  if (checked != 0 || status.kind != FileStatus::Kind::kRegular) {
-    disk->Close(fd);
-    Fail(checked != 0 ? FailureNumberOf(-checked) : kPathFileAccessError, kOperation, name);
-  }
-  Attach(slot, Mode::kOutput, name, fd);
-}
-
-void OpenReplacement(const std::string& name, int channel) {
-  Channel& slot = ChannelToOpen(channel, name, kReplacementOpen);
-  Replacement replacement = BeginReplacement(name, kReplacementOpen);
-  Attach(slot, Mode::kReplacement, name, replacement.fd);
+  Replacement replacement = BeginReplacement(name, kOperation);
+  Attach(slot, Mode::kOutput, name, replacement.fd);
   slot.replacement = std::move(replacement);
 }
 
-void CheckReplacementOpen(const std::string& name) { CheckReplacement(name, kReplacementOpen); }
+void CheckOutputOpen(const std::string& name) { CheckReplacement(name, "OpenOutput"); }
 
 std::string_view ReadLine(int channel) { return InputReader(channel).ReadLine(); }
 
@@ -214,13 +191,6 @@ void CloseFile(int channel) {
     return;
   }
   const int flushed = slot.writer->Flush();
-  if (slot.mode == Mode::kOutput) {
-    const int closed = CurrentDisk()->Close(slot.fd);
-    slot = Channel{};
-    if (flushed != 0) FailWithError(flushed, kOperation, name);
-    if (closed != 0) FailWithError(-closed, kOperation, name);
-    return;
-  }
   if (flushed != 0) {
     Drop(slot);
     FailWithError(flushed, kOperation, name);
@@ -231,10 +201,7 @@ void CloseFile(int channel) {
 }
 
 void CloseAll() noexcept {
-  for (Channel& slot : g_channels) {
-    if (slot.writer && slot.mode == Mode::kOutput) slot.writer->Flush();
-    Drop(slot);
-  }
+  for (Channel& slot : g_channels) Drop(slot);
 }
 
 }  // namespace torvik

@@ -26,23 +26,21 @@ inline constexpr int kListChannel = 2;  // the ranking list, a formula file, PIL
 // with 52; a missing file 53, a missing directory 76, a rejected name 64, anything else 75 (a
 // directory included). Every open first closes the channel, as CloseFile does, if it is open.
 void OpenInput(const std::string& name, int channel);
-// Creates the file, or empties it if it exists, and opens it for writing (an existing file that
-// matches the name without letter case is the one emptied; a symbolic link is written through).
-// An existing entry that is not a regular file (a directory, a FIFO, a device, a socket) fails
-// with 75 without being waited for or written.
+// Opens the file for writing. The new content goes to a hidden temporary file, created
+// exclusively beside the final target of `name` (letter case looked up, a symbolic link followed),
+// with the permission bits, owner and group of the existing file; the file itself stays as it is
+// until CloseFile. CloseFile on the channel then flushes and syncs the temporary file, renames it
+// over the target and syncs the directory; if anything fails, or the run ends before CloseFile
+// (CloseAll, a signal), the temporary file is removed and the old file stays exactly as it was.
+// An existing entry that is not a regular file (a directory, a FIFO, a device, a socket), or a
+// file that the process may not write, fails with 75 without being waited for or written.
+// Failures of the open are raised here, named OpenOutput; those of putting the file in place are
+// named CloseFile. Only a failure to sync the directory comes after the rename: it is raised with
+// the new file in place.
 void OpenOutput(const std::string& name, int channel);
-// Opens a hidden temporary file, created exclusively beside the final target of `name` (a symbolic
-// link followed), with the permission bits, owner and group of the existing file; an existing
-// file that the process may not write fails with 75 and stays as it is. CloseFile on the channel then
-// flushes and syncs it, renames it over the target and syncs the directory; if anything fails, or
-// the run ends before CloseFile (CloseAll, a signal), the temporary file is removed and the old
-// file stays exactly as it was. Failures of the open are raised here, named OpenOutput (the
-// file is opened for writing); those of putting it in place are named CloseFile. Only a failure
-// to sync the directory comes after the rename: it is raised with the new file in place.
-void OpenReplacement(const std::string& name, int channel);
-// The checks of OpenReplacement (its failures, named OpenOutput), with no file opened, created
-// or removed: for a dry run, which must fail where the real run would.
-void CheckReplacementOpen(const std::string& name);
+// The checks of OpenOutput (its failures, named OpenOutput), with no file opened, created or
+// removed: for a dry run, which must fail where the real run would.
+void CheckOutputOpen(const std::string& name);
 
 // The next line without its line end (CR, CR LF; an LF alone does not end a line; NUL dropped;
 // Ctrl-Z ends the file), as a view that stays valid until the next call on the channel. Nothing
@@ -73,15 +71,15 @@ bool LfWithoutCr(int channel);
 void SetReadPosition(int channel, int32_t position);
 // Appends the text's bytes, then CR LF when line_end is true.
 void WriteText(int channel, std::string_view text, bool line_end);
-// Writes out what is buffered and closes (for a replacement: puts it in place); a channel that is
-// not open is left alone.
+// Writes out what is buffered and closes (for an output: puts it in place); a channel that is not
+// open is left alone.
 void CloseFile(int channel);
-// Closes every open channel; a replacement not yet put in place is abandoned (its temporary file
-// removed). Never fails.
+// Closes every open channel; an output not yet put in place is abandoned (its temporary file
+// removed, the old file left as it was). Never fails.
 void CloseAll() noexcept;
 
-// Removes the temporary file of a replacement not yet put in place; async-signal-safe, for the
-// signal handlers of the process services.
+// Removes the temporary file of an output not yet put in place; async-signal-safe, for the signal
+// handlers of the process services.
 void DiscardReplacementOnSignal() noexcept;
 
 // The directory search: the first matching name (bare, in full, sorted in byte order; only

@@ -4,8 +4,10 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string_view>
 
@@ -48,21 +50,32 @@ char SpecialKeyCode(std::string_view sequence) {
 // The two-byte text of a special key: 0 and its code.
 std::string SpecialKeyText(char code) { return std::string{'\0', code}; }
 
+// The same terminal device behind both descriptors.
+bool SameTerminal(int fd, int other) {
+  struct stat a, b;
+  return isatty(other) == 1 && fstat(fd, &a) == 0 && fstat(other, &b) == 0 &&
+         S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) && a.st_rdev == b.st_rdev;
+}
+
 }  // namespace
 
-Keyboard::Keyboard(int fd) : fd_(fd), is_terminal_(isatty(fd) == 1) {}
+Keyboard::Keyboard(int fd, int screen_fd)
+    : fd_(fd),
+      is_terminal_(isatty(fd) == 1),
+      is_screen_(is_terminal_ && SameTerminal(fd, screen_fd)) {}
 
 Keyboard::~Keyboard() { Restore(); }
 
 void Keyboard::Start() {
-  wanted_ = true;
+  wanted_ = is_screen_;
   Resume();
 }
 
 std::string Keyboard::Poll() { return is_terminal_ ? PollTerminal() : PollStream(); }
 
 void Keyboard::Suspend() noexcept {
-  if (!mode_set_) return;
+  polling_ = false;
+  if (!changed_) return;
   // A run that ends in the background still gives the terminal its mode back, without being
   // stopped for it.
   sigset_t block, previous;
@@ -71,17 +84,31 @@ void Keyboard::Suspend() noexcept {
   sigprocmask(SIG_BLOCK, &block, &previous);
   tcsetattr(fd_, TCSANOW, &saved_);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
-  mode_set_ = false;
+  changed_ = false;
 }
 
 void Keyboard::Resume() noexcept {
-  if (!is_terminal_ || !wanted_ || mode_set_ || !InForeground()) return;
-  if (tcgetattr(fd_, &saved_) != 0) return;
-  termios mode = saved_;
+  if (!wanted_ || !InForeground()) return;
+  termios found;
+  if (tcgetattr(fd_, &found) != 0) return;
+  // Already without line editing and echo: the mode set before, or one found so, left as it is.
+  if ((found.c_lflag & (ICANON | ECHO)) == 0) {
+    polling_ = true;
+    return;
+  }
+  termios mode = found;
   mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   mode.c_cc[VMIN] = 0;
   mode.c_cc[VTIME] = 0;
-  if (tcsetattr(fd_, TCSANOW, &mode) == 0) mode_set_ = true;
+  // Noted as changed before the change, so that a signal arriving in between gives it back.
+  saved_ = found;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  changed_ = true;
+  if (tcsetattr(fd_, TCSANOW, &mode) != 0) {
+    changed_ = false;
+    return;
+  }
+  polling_ = true;
 }
 
 void Keyboard::Restore() noexcept {
@@ -111,7 +138,7 @@ int Keyboard::ReadByte() {
 
 std::string Keyboard::PollTerminal() {
   // A background run must not read: the terminal belongs to the foreground job.
-  if (!mode_set_ || !InForeground()) return "";
+  if (!polling_ || !InForeground()) return "";
   if (pushed_back_ < 0 && !WaitForByte(0)) return "";
   const int byte = ReadByte();
   if (byte < 0) return "";

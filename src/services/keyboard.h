@@ -1,6 +1,7 @@
 // The keyboard: keys from standard input without waiting. A terminal is read in non-canonical
-// mode without echo while the process is in its foreground process group; any other input gives
-// one byte per poll.
+// mode without echo, and only by the run that polls keys, only while it is in the terminal's
+// foreground process group, and only when the terminal is also where the run's screen goes (in
+// `torvik /A | less` the keys are the pager's); any other input gives one byte per poll.
 #ifndef TORVIK_SERVICES_KEYBOARD_H_
 #define TORVIK_SERVICES_KEYBOARD_H_
 
@@ -12,15 +13,16 @@ namespace torvik {
 
 class Keyboard {
  public:
-  // Reads keys from `fd`; touches nothing until Start.
-  explicit Keyboard(int fd);
+  // Reads keys from `fd`; `screen_fd` is where the run's screen goes. Touches nothing until Start.
+  Keyboard(int fd, int screen_fd);
   ~Keyboard();
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
 
-  // A terminal in the foreground is set to non-canonical mode without echo; a terminal of a
-  // background run is left alone (its polls give "" until Resume finds the run in the
-  // foreground).
+  // For the run that polls keys. A terminal that is also the screen, with the run in its
+  // foreground, is set to non-canonical mode without echo (unless it is in such a mode already);
+  // any other terminal is left alone and its polls give "" (a background run's until Resume finds
+  // it in the foreground).
   void Start();
 
   // The waiting key as text, "" when none; never waits for a key. On a terminal an ordinary key
@@ -29,11 +31,13 @@ class Keyboard {
   // input gives one byte per poll, and "" for ever once it is exhausted (never read again).
   std::string Poll();
 
-  // The terminal's mode as it was before Start (the end of the run, a stop, a signal).
+  // Gives the terminal back exactly the mode it had when Start or Resume changed it, and only if
+  // one of them did (the end of the run, a stop, a signal); polls give "" until Resume.
   // Async-signal-safe.
   void Suspend() noexcept;
-  // Non-canonical mode without echo again, when the process is in the foreground (a
-  // continuation). Async-signal-safe.
+  // After Start: non-canonical mode without echo again, when the process is in the foreground (a
+  // continuation, a stop that did not happen); the mode found then is the one Suspend gives back.
+  // Async-signal-safe.
   void Resume() noexcept;
   // Suspend for good: later continuations leave the terminal alone.
   void Restore() noexcept;
@@ -48,11 +52,13 @@ class Keyboard {
 
   int fd_;
   bool is_terminal_;
-  bool wanted_ = false;              // Start has been called and Restore not yet
-  volatile bool mode_set_ = false;   // the terminal is in our mode now
-  termios saved_{};                  // the mode found when the terminal was first set
-  bool exhausted_ = false;           // a non-terminal input has reached its end
-  int pushed_back_ = -1;             // a byte read ahead, -1 when none
+  bool is_screen_;                  // the terminal is also where the screen goes
+  volatile bool wanted_ = false;    // Start has been called and Restore not yet
+  volatile bool changed_ = false;   // the mode was changed, and saved_ is what it was
+  volatile bool polling_ = false;   // the terminal is in a mode to poll keys in
+  termios saved_{};                 // the mode found when it was last changed
+  bool exhausted_ = false;          // a non-terminal input has reached its end
+  int pushed_back_ = -1;            // a byte read ahead, -1 when none
 };
 
 }  // namespace torvik

@@ -92,12 +92,16 @@ void StartProcess(int argc, char** argv) {
       isatty(kStandardOutput) == 1, std::getenv("TERM"), std::getenv("NO_COLOR"),
       nl_langinfo(CODESET));
   notes_in_utf8 = settings.utf8;
-  process_keyboard = std::make_unique<Keyboard>(kStandardInput);
+  process_keyboard = std::make_unique<Keyboard>(kStandardInput, kStandardOutput);
   StartConsole(settings, std::make_unique<DescriptorDevice>(kStandardOutput,
                                                             process_keyboard.get()));
-  // The handlers are in place before the terminal's mode is changed, so no signal leaves it set.
+  // The handlers are in place before the terminal's mode can be changed, so no signal leaves it
+  // set.
   InstallSignalHandlers(process_keyboard.get());
-  process_keyboard->Start();
+}
+
+void StartKeyboard() {
+  if (process_keyboard != nullptr) process_keyboard->Start();
 }
 
 void SetSignalCleanup(void (*cleanup)() noexcept) { SetCleanupOnSignal(cleanup); }

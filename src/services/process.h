@@ -16,17 +16,25 @@ namespace torvik {
 // Prepares the process for a run: descriptors 0-2 opened on /dev/null when closed, SIGPIPE and
 // SIGXFSZ ignored, the locale read (setlocale(LC_CTYPE, "")), the console mode chosen (terminal
 // when standard output is a terminal and TERM is set, not empty and not "dumb"), the keyboard set
-// up, and handlers for the ending signals (SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2,
-// SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU: end at once, terminal restored without waiting for it,
-// a pending list replacement removed, then the signal's default action), SIGTSTP and SIGCONT
+// up (the terminal's mode left alone: see StartKeyboard), and handlers for the ending signals
+// (SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU: end at
+// once, the terminal restored waiting at most 200 ms for it to take the bytes, a pending
+// replacement removed, then the signal's default action), SIGTSTP and SIGCONT
 // (services/signal_handlers.h). Keeps argc/argv for ProgramArguments.
 void StartProcess(int argc, char** argv);
+
+// For the run that polls keys (the update run), once the options have decided it: standard input
+// that is a terminal, and the terminal standard output goes to, is put in non-canonical mode
+// without echo while the run is in its foreground process group (services/keyboard.h); the mode
+// found is given back at the end of the run, on a stop and on a signal, and only if it was
+// changed. No other run ever changes the terminal's mode.
+void StartKeyboard();
 
 // A function the signal handlers call before the process ends (async-signal-safe): start-up sets
 // it to the file services' DiscardReplacementOnSignal, so a signal never leaves a temporary file.
 void SetSignalCleanup(void (*cleanup)() noexcept);
 
-// Restores what StartProcess changed on the terminal (colour, cursor, keyboard mode); finishes the
+// Restores what the run changed on the terminal (colour, cursor, keyboard mode); finishes the
 // console. Safe to call more than once.
 void FinishProcess();
 

@@ -48,19 +48,31 @@ bool IgnoredAtStart(int number) {
 }
 
 void OnEndingSignal(int number) {
-  const int flags = BeginWritingWithoutWaiting(kStandardOutput);
+  const int flags = BeginBoundedWriting(kStandardOutput);
   FinishConsoleOnSignal();
-  EndWritingWithoutWaiting(kStandardOutput, flags);
+  EndBoundedWriting(kStandardOutput, flags);
   if (Keyboard* keyboard = signal_keyboard) keyboard->Restore();
   if (auto cleanup = signal_cleanup) cleanup();
   EndBy(number);
 }
 
+// The keyboard mode, the colour in force and the hidden cursor again, after a stop. Continued in
+// the background, the run leaves the colours and the cursor of the terminal to the foreground job;
+// it takes them again when it is brought back (another SIGCONT).
+void TakeTerminalBack() {
+  if (Keyboard* keyboard = signal_keyboard) keyboard->Resume();
+  if (isatty(STDOUT_FILENO) == 0 || tcgetpgrp(STDOUT_FILENO) == getpgrp()) {
+    const int flags = BeginBoundedWriting(kStandardOutput);
+    ResumeConsoleOnSignal();
+    EndBoundedWriting(kStandardOutput, flags);
+  }
+}
+
 void OnStop(int) {
   const int saved_errno = errno;
-  const int flags = BeginWritingWithoutWaiting(kStandardOutput);
+  const int flags = BeginBoundedWriting(kStandardOutput);
   SuspendConsoleOnSignal();
-  EndWritingWithoutWaiting(kStandardOutput, flags);
+  EndBoundedWriting(kStandardOutput, flags);
   if (Keyboard* keyboard = signal_keyboard) keyboard->Suspend();
   // Stop as the default action would; the SIGCONT handler runs once this one has returned.
   signal(SIGTSTP, SIG_DFL);
@@ -70,19 +82,17 @@ void OnStop(int) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);
   Install(SIGTSTP, &OnStop);
+  // Without job control (a session without a shell that stops jobs, as under setsid or ssh -t)
+  // the system discards the stop, and no SIGCONT follows: the run goes on and takes the terminal
+  // back at once. A stop that happened left SIGCONT pending (blocked in here).
+  sigset_t pending;
+  if (sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 0) TakeTerminalBack();
   errno = saved_errno;
 }
 
 void OnContinue(int) {
   const int saved_errno = errno;
-  if (Keyboard* keyboard = signal_keyboard) keyboard->Resume();
-  // Continued in the background, the run leaves the colours and the cursor of the terminal to
-  // the foreground job; it takes them again when it is brought back (another SIGCONT).
-  if (isatty(STDOUT_FILENO) == 0 || tcgetpgrp(STDOUT_FILENO) == getpgrp()) {
-    const int flags = BeginWritingWithoutWaiting(kStandardOutput);
-    ResumeConsoleOnSignal();
-    EndWritingWithoutWaiting(kStandardOutput, flags);
-  }
+  TakeTerminalBack();
   errno = saved_errno;
 }
 

@@ -1,9 +1,11 @@
 // The signals of a run. SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
 // SIGPROF and SIGXCPU end it at once: the console's end is sent (on a terminal: colour reset,
-// cursor shown, a line end when the row holds anything) without waiting for the terminal to take
-// it, the keyboard mode restored, the cleanup function called, and the process ends by the
-// signal's default action, so its status names the signal. SIGTSTP gives the terminal back
-// before the process stops; SIGCONT takes it again. No handler ever waits for the output.
+// cursor shown, a line end when the row holds anything), waiting at most 200 ms in all for a slow
+// terminal to take it (services/console_device.h), the keyboard mode restored all the same, the
+// cleanup function called, and the process ends by the signal's default action, so its status
+// names the signal. SIGTSTP gives the terminal back before the process stops; SIGCONT takes it
+// again, and so does the SIGTSTP handler itself when the stop did not happen (a session without
+// job control).
 #ifndef TORVIK_SERVICES_SIGNAL_HANDLERS_H_
 #define TORVIK_SERVICES_SIGNAL_HANDLERS_H_
 

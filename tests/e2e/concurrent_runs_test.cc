@@ -1,8 +1,6 @@
 // Runs that overlap on one list: the second waits for the first (saying so once on standard
 // error) and then merges into the list the first left, so no run's pilots are lost. The lock is
 // on the directory, so nothing new appears beside the list.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,11 +9,14 @@
 #include <filesystem>
 #include <future>
 #include <latch>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/held_lock.h"
 #include "support/ranking_rows.h"
+#include "support/read_all.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -99,47 +100,102 @@ TEST(ConcurrentRuns, TwoRunsStartedTogetherKeepBothMerges) {
   RecordProperty("rounds_with_a_wait", waited);
 }
 
-// A lock held by another process on the list's directory: the run says once that it waits, waits
-// as long as the lock is held, then does its job.
-TEST(ConcurrentRuns, WaitsForTheLockHolderAndSaysSoOnce) {
-  TempDir dir;
-  dir.Write("A.LOG", LogOf("A", 0));
-  const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
-  std::future<BinaryResult> run =
-      std::async(std::launch::async, [&] { return RunTorvikBinary(PatternRun(dir, "A.LOG")); });
-  EXPECT_EQ(run.wait_for(700ms), std::future_status::timeout) << "the run did not wait";
-  EXPECT_FALSE(dir.Exists(kList));
-  close(held);
-  const BinaryResult result = run.get();
-  EXPECT_EQ(result.exit_status, 0) << result.standard_output;
-  EXPECT_EQ(result.standard_error, kWaitNote);
-  EXPECT_TRUE(Holds(dir.Read(kList), Numbered("A", 0)));
+// A run that takes a lock: what it is given and the file whose lock it takes.
+struct LockingRun {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string locked;   // the file named in the notes
+  std::string written;  // the file the run writes, "" for none
+};
+
+void PrintTo(const LockingRun& run, std::ostream* out) { *out << run.name; }
+
+std::vector<LockingRun> LockingRuns() {
+  return {
+      {"update_run", {"A.LOG"}, kList, kList},
+      {"dry_run", {"--dry-run", "A.LOG"}, kList, ""},
+      {"personal_data", {"ZEBO.DAT"}, "PILOT.TXT", "PILOT.TXT"},
+      {"export", {"--export=csv"}, kList, ""},
+      {"history_from_a_start_list", {"--history=csv", "A.LOG", kList}, kList, ""},
+  };
 }
 
-// The personal data mode takes the same lock on the directory of PILOT.TXT.
-TEST(ConcurrentRuns, PersonalDataWaitsForTheLockToo) {
+// The run in a directory laid out for every one of them.
+BinaryRun LockingRunIn(const TempDir& dir, const LockingRun& c) {
+  dir.Write("A.LOG", LogOf("A", 0));
+  dir.Write(kList, Example("TORVIK.LST"));
+  dir.Write("ZEBO.DAT", Example("ZEBO.DAT"));
+  BinaryRun run = PatternRun(dir, "");
+  run.arguments = c.arguments;
+  return run;
+}
+
+class LockHolder : public ::testing::TestWithParam<LockingRun> {};
+
+// A lock held by another process on the directory: the run says once that it waits, waits as
+// long as the lock is held, then does its job.
+TEST_P(LockHolder, IsWaitedForAndTheRunSaysSoOnce) {
+  const LockingRun& c = GetParam();
   TempDir dir;
-  const std::string examples = std::string(TORVIK_SOURCE_DIR) + "/examples/";
-  std::filesystem::copy_file(examples + "ZEBO.DAT", dir.File("ZEBO.DAT"));
-  const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
-  BinaryRun personal;
-  personal.arguments = {"ZEBO.DAT"};
-  personal.working_directory = dir.path().string();
-  personal.timeout = 30s;
+  const BinaryRun locking = LockingRunIn(dir, c);
+  HeldLock held(dir);
   std::future<BinaryResult> run =
-      std::async(std::launch::async, [&] { return RunTorvikBinary(personal); });
+      std::async(std::launch::async, [&] { return RunTorvikBinary(locking); });
   EXPECT_EQ(run.wait_for(700ms), std::future_status::timeout) << "the run did not wait";
-  EXPECT_FALSE(dir.Exists("PILOT.TXT"));
-  close(held);
+  if (!c.written.empty()) {
+    EXPECT_EQ(dir.Read(c.written), c.written == kList ? Example("TORVIK.LST") : "");
+  }
+  held.Release();
   const BinaryResult result = run.get();
   EXPECT_EQ(result.exit_status, 0) << result.standard_output;
-  EXPECT_EQ(result.standard_error, "torvik: waiting for another run to finish with PILOT.TXT\n");
-  EXPECT_TRUE(dir.Exists("PILOT.TXT"));
+  EXPECT_TRUE(result.standard_error.starts_with(
+      "torvik: waiting for another run to finish with " + c.locked + "\n"))
+      << result.standard_error;
+  EXPECT_EQ(result.standard_error.find("waiting", 10), std::string::npos) << "said once";
+  if (c.written == kList) {
+    EXPECT_TRUE(Holds(dir.Read(kList), Numbered("A", 0)));
+  } else if (!c.written.empty()) {
+    EXPECT_TRUE(dir.Exists(c.written));
+  }
 }
+
+// Whether the binary knows --wait (another change brings the option; until then the tests that
+// give it are skipped).
+bool WaitOptionParses() {
+  TempDir dir;
+  return RunIn(dir, {"--wait=1", "--version"}).exit_status == 0;
+}
+
+// A lock that is never released: the run gives up after --wait=1, before it reads or writes
+// anything, with a note naming the file, and status 1.
+TEST_P(LockHolder, IsGivenUpAfterTheWait) {
+  if (!WaitOptionParses()) GTEST_SKIP() << "this build does not parse --wait yet";
+  const LockingRun& c = GetParam();
+  TempDir dir;
+  BinaryRun locking = LockingRunIn(dir, c);
+  HeldLock held(dir);
+  locking.arguments.insert(locking.arguments.begin(), "--wait=1");
+  const auto started = std::chrono::steady_clock::now();
+  const BinaryResult result = RunTorvikBinary(locking);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(result.exit_status, 1) << result.standard_output;
+  EXPECT_GE(took, 1s);
+  EXPECT_LT(took, 10s);
+  EXPECT_TRUE(result.standard_error.starts_with(
+      "torvik: waiting for another run to finish with " + c.locked + "\n" +
+      "torvik: gave up waiting for another run to finish with " + c.locked +
+      " after 1 second\n"))
+      << result.standard_error;
+  if (c.arguments[0].starts_with("--export") || c.arguments[0].starts_with("--history")) {
+    EXPECT_EQ(result.standard_output, "");
+  }
+  EXPECT_EQ(dir.Read(kList), Example("TORVIK.LST"));
+  EXPECT_FALSE(dir.Exists("PILOT.TXT"));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"A.LOG", kList, "ZEBO.DAT"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LockHolder, ::testing::ValuesIn(LockingRuns()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torvik::testing

@@ -1,7 +1,11 @@
 // The exit status of every way a run ends, so that a script can tell a job done (0) from an own
 // stop before it was done (1), a usage error (2) and a run-time failure (255).
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -85,6 +89,68 @@ TEST_P(ExitStatus, TellsWhatHappened) {
 
 INSTANTIATE_TEST_SUITE_P(EveryEnd, ExitStatus, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.name; });
+
+// A run whose output is its job (the help, the version, a dry run, an export, a history) and whose
+// standard output fails (a full disk): status 1 and a line on standard error naming the error.
+// A reader that has gone is no failure: status 0. Runs whose job is a file (the update run) or
+// an own stop of the Parts (the usage text) keep their status.
+struct OutputCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  int status_when_full;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
+
+class OutputJob : public ::testing::TestWithParam<OutputCase> {};
+
+void LayOutListAndLogs(const TempDir& dir) {
+  for (const char* name : {"TORVIK.LST", "930815.LOG", "930816.LOG"}) {
+    dir.Write(name, Example(name));
+  }
+}
+
+TEST_P(OutputJob, FailsWhenStandardOutputFails) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const OutputCase& c = GetParam();
+  TempDir dir;
+  LayOutListAndLogs(dir);
+  BinaryRun run = BinaryRunIn(dir, c.arguments);
+  run.standard_output_file = "/dev/full";
+  const BinaryResult result = RunTorvikBinary(run);
+  EXPECT_EQ(result.exit_status, c.status_when_full) << result.standard_error;
+  EXPECT_NE(result.standard_error.find("standard output: No space left on device"),
+            std::string::npos)
+      << result.standard_error;
+  if (c.name != "update_run") {
+    EXPECT_EQ(dir.Read("TORVIK.LST"), Example("TORVIK.LST"));
+  }
+}
+
+TEST_P(OutputJob, EndsWithZeroWhenTheReaderHasGone) {
+  const OutputCase& c = GetParam();
+  TempDir dir;
+  LayOutListAndLogs(dir);
+  std::string command = "'" TORVIK_BINARY "'";
+  for (const std::string& argument : c.arguments) command += " '" + argument + "'";
+  // The reader has gone before the run writes a byte.
+  const std::string script = "cd '" + dir.path().string() + "' && { sleep 0.2; LC_ALL=C exec " +
+                             command + " 2>stderr.txt; } | true; exit \\${PIPESTATUS[0]}";
+  const int status = std::system(("bash -c \"" + script + "\"").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << dir.Read("stderr.txt");
+  EXPECT_EQ(dir.Read("stderr.txt").find("standard output"), std::string::npos)
+      << dir.Read("stderr.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, OutputJob,
+    ::testing::Values(OutputCase{"help", {"--help"}, 1}, OutputCase{"version", {"--version"}, 1},
+                      OutputCase{"dry_run", {"--dry-run", "/A"}, 1},
+                      OutputCase{"export", {"--export=csv"}, 1},
+                      OutputCase{"history", {"--history=csv", "/A"}, 1},
+                      OutputCase{"usage_text", {}, 0}, OutputCase{"update_run", {"/A"}, 0}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace torvik::testing

@@ -106,8 +106,11 @@ std::vector<std::string> Leftovers(const Job& job, const TempDir& dir) {
   return names;
 }
 
+// ".<name>.torvik-<pid>-<n>.tmp"
 bool IsHiddenTemporary(const Job& job, const std::string& name) {
-  return name.rfind("." + job.written + ".", 0) == 0 && name.size() > job.written.size() + 2;
+  const std::string head = "." + job.written + ".torvik-";
+  return name.starts_with(head) && name.ends_with(".tmp") &&
+         name.find('-', head.size()) != std::string::npos;
 }
 
 // The new file of a run without a signal, and the longest time such a run took.

@@ -8,16 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include "services/console.h"
 #include "support/read_all.h"
+#include "support/standard_error.h"
 
 namespace torvik {
 namespace {
 
 using testing::ReadAll;
+using testing::ReadSome;
+using testing::StandardErrorOf;
 
 TEST(DescriptorDeviceTest, WritesEverything) {
   int ends[2];
@@ -51,21 +56,29 @@ TEST(DescriptorDeviceTest, NonBlockingDescriptorStillGetsEverything) {
 }
 
 // What a signal handler writes: a descriptor that takes nothing (a full pipe, a terminal whose
-// output is stopped) makes the write give up instead of waiting, and the descriptor's flags,
-// which the shell shares, are put back afterwards.
-TEST(DescriptorDeviceTest, WritingWithoutWaitingGivesUpAndRestoresTheFlags) {
+// output is stopped) is waited for at most 200 ms in all, then the bytes are given up; one whose
+// reader comes back within that time gets them. The descriptor's flags, which the shell shares,
+// are put back afterwards.
+TEST(DescriptorDeviceTest, BoundedWritingWaitsAtMost200MsAndRestoresTheFlags) {
+  using namespace std::chrono_literals;
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   fcntl(ends[1], F_SETFL, O_NONBLOCK);
   const std::string block(4096, 'f');
-  while (write(ends[1], block.data(), block.size()) > 0) {
-  }
+  std::size_t full = 0;
+  for (ssize_t n; (n = write(ends[1], block.data(), block.size())) > 0;) full += n;
   fcntl(ends[1], F_SETFL, 0);  // full, and blocking again as a terminal would be
   DescriptorDevice device(ends[1]);
-  const int flags = BeginWritingWithoutWaiting(ends[1]);
-  device.Write("\x1b[0m\x1b[?25h");  // returns: the pipe takes nothing
-  EndWritingWithoutWaiting(ends[1], flags);
+  const auto started = std::chrono::steady_clock::now();
+  int flags = BeginBoundedWriting(ends[1]);
+  device.Write("\x1b[0m\x1b[?25h");  // returns: nobody takes it
+  device.Write("more");               // the time is up: given up at once
+  EndBoundedWriting(ends[1], flags);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(took, 190ms);
+  EXPECT_LT(took, 400ms);
   EXPECT_EQ(fcntl(ends[1], F_GETFL) & O_NONBLOCK, 0);
+
 
   // Afterwards the device waits again and delivers everything.
   const pid_t reader = fork();
@@ -81,6 +94,25 @@ TEST(DescriptorDeviceTest, WritingWithoutWaitingGivesUpAndRestoresTheFlags) {
   int status = 0;
   ASSERT_EQ(waitpid(reader, &status, 0), reader);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // A reader that comes back 50 ms after the handler began: the handler's bytes arrive.
+  ASSERT_EQ(pipe(ends), 0);
+  fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  while (write(ends[1], block.data(), block.size()) > 0) {
+  }
+  fcntl(ends[1], F_SETFL, 0);
+  std::thread reader_within([&] {
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(ReadSome(ends[0], full, 1000).size(), full);
+  });
+  DescriptorDevice slow(ends[1]);
+  flags = BeginBoundedWriting(ends[1]);
+  slow.Write("\x1b[0m");
+  EndBoundedWriting(ends[1], flags);
+  reader_within.join();
+  EXPECT_EQ(ReadSome(ends[0], 64, 100), "\x1b[0m");
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST(DescriptorDeviceTest, ReaderGoneDropsTheOutputAndTheRunGoesOn) {
@@ -99,23 +131,6 @@ TEST(DescriptorDeviceTest, ReaderGoneDropsTheOutputAndTheRunGoesOn) {
   StartDefaultConsole();
   close(ends[1]);
   std::signal(SIGPIPE, SIG_DFL);
-}
-
-// What the block writes on standard error, caught in a file.
-template <typename Block>
-std::string StandardErrorOf(Block block) {
-  char name[] = "/tmp/torvik_stderr_XXXXXX";
-  const int file = mkstemp(name);
-  unlink(name);
-  const int saved = dup(STDERR_FILENO);
-  dup2(file, STDERR_FILENO);
-  block();
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  lseek(file, 0, SEEK_SET);
-  const std::string bytes = ReadAll(file);
-  close(file);
-  return bytes;
 }
 
 TEST(DescriptorDeviceTest, AFullDiskIsNotedOnceAndTheRunGoesOn) {

@@ -159,25 +159,21 @@ TEST_F(LetterCaseTest, OpeningFindsTheFileInAnotherCase) {
 }
 
 TEST_F(LetterCaseTest, CreatingReusesAnExistingNameElseWritesTheNameAsGiven) {
-  for (const auto& open : {&OpenOutput, &OpenReplacement}) {
-    SCOPED_TRACE(open == &OpenOutput ? "OpenOutput" : "OpenReplacement");
-    std::filesystem::remove(dir_.path() / "OTHER.TXT");
-    dir_.Write("pilot.txt", "old");
-    open("PILOT.TXT", kListChannel);
-    WriteText(kListChannel, "new", true);
-    CloseFile(kListChannel);
-    EXPECT_EQ(dir_.List(), (std::vector<std::string>{"pilot.txt"}));
-    EXPECT_EQ(dir_.Read("pilot.txt"), "new\r\n");
+  dir_.Write("pilot.txt", "old");
+  OpenOutput("PILOT.TXT", kListChannel);
+  WriteText(kListChannel, "new", true);
+  CloseFile(kListChannel);
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"pilot.txt"}));
+  EXPECT_EQ(dir_.Read("pilot.txt"), "new\r\n");
 
-    open("OTHER.TXT", kListChannel);
-    CloseFile(kListChannel);
-    EXPECT_EQ(dir_.List(), (std::vector<std::string>{"OTHER.TXT", "pilot.txt"}));
-  }
+  OpenOutput("OTHER.TXT", kListChannel);
+  CloseFile(kListChannel);
+  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"OTHER.TXT", "pilot.txt"}));
 }
 
 TEST_F(LetterCaseTest, ADirectoryFoundWhereAFileIsExpectedFailsAtTheOpen) {
   std::filesystem::create_directory(dir_.path() / "torvik.lst");
-  for (const auto& open : {&OpenInput, &OpenOutput, &OpenReplacement}) {
+  for (const auto& open : {&OpenInput, &OpenOutput}) {
     const auto failure = FailureOf([&] { open("TORVIK.LST", kListChannel); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->number(), kPathFileAccessError);

@@ -5,10 +5,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,7 +19,9 @@
 #include "services/directory_lock.h"
 #include "services/disk.h"
 #include "services/files.h"
+#include "support/ended_process.h"
 #include "support/faulty_disk.h"
+#include "support/file_attributes.h"
 #include "support/files_testing.h"
 #include "support/temp_dir.h"
 
@@ -26,8 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::DiskCall;
+using testing::EndedProcess;
 using testing::FailureOf;
+using testing::AttributeOf;
 using testing::FaultyDisk;
+using testing::kAccessAcl;
+using testing::kDefaultAcl;
+using testing::SampleAcl;
 using testing::ScopedCurrentDir;
 using testing::ScopedDisk;
 using testing::ScopedEnv;
@@ -58,7 +67,7 @@ class ReplacementTest : public ::testing::Test {
 
   // Writes the list anew through a replacement.
   void Replace(const std::string& name, const std::string& bytes) {
-    OpenReplacement(name, kListChannel);
+    OpenOutput(name, kListChannel);
     WriteText(kListChannel, bytes, false);
     CloseFile(kListChannel);
   }
@@ -92,11 +101,13 @@ TEST_F(ReplacementTest, ANewFileGetsTheUsualBits) {
 
 TEST_F(ReplacementTest, TheNewContentWaitsInAHiddenFileBesideTheTarget) {
   dir_.Write("TORVIK.LST", kOldList);
-  OpenReplacement("TORVIK.LST", kListChannel);
+  OpenOutput("TORVIK.LST", kListChannel);
   WriteText(kListChannel, std::string(100000, 'n'), true);
   const Names names = dir_.List();
   ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[0].rfind(".TORVIK.LST.", 0), 0u) << names[0];
+  const std::string own = ".TORVIK.LST.torvik-" + std::to_string(::getpid()) + "-";
+  EXPECT_EQ(names[0].rfind(own, 0), 0u) << names[0];
+  EXPECT_TRUE(names[0].ends_with(".tmp")) << names[0];
   EXPECT_EQ(names[1], "TORVIK.LST");
   EXPECT_EQ(dir_.Read("TORVIK.LST"), kOldList);
   EXPECT_EQ(FindFirst("*.*"), "TORVIK.LST");
@@ -110,7 +121,7 @@ TEST_F(ReplacementTest, ASymbolicLinkIsFollowedToItsFinalTarget) {
   dir_.Write("real/actual.lst", kOldList);
   fs::create_symlink("real/actual.lst", dir_.path() / "middle");
   fs::create_symlink(dir_.path() / "middle", dir_.path() / "TORVIK.LST");
-  OpenReplacement("TORVIK.LST", kListChannel);
+  OpenOutput("TORVIK.LST", kListChannel);
   EXPECT_EQ(dir_.List("real").size(), 2u) << "the temporary file is beside the final target";
   WriteText(kListChannel, "NEW", true);
   CloseFile(kListChannel);
@@ -118,6 +129,56 @@ TEST_F(ReplacementTest, ASymbolicLinkIsFollowedToItsFinalTarget) {
   EXPECT_TRUE(fs::is_symlink(dir_.path() / "middle"));
   EXPECT_EQ(dir_.Read("real/actual.lst"), "NEW\r\n");
   EXPECT_EQ(dir_.List("real"), Names{"actual.lst"});
+}
+
+// A link made by a player, followed by root, would have root create or replace a file anywhere:
+// another user's link, at any step of the way, is refused at the open and by the dry run's check.
+TEST_F(ReplacementTest, AnotherUsersSymbolicLinkIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+  constexpr uid_t kPlayer = 65534;
+  dir_.Write("real/actual.lst", kOldList);
+  fs::create_directory(dir_.path() / "empty");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target; made in order
+    std::vector<bool> players;                               // which of them the player owns
+  };
+  const Case cases[] = {
+      {"to a file that exists", {{"TORVIK.LST", "real/actual.lst"}}, {true}},
+      {"to a file to be created", {{"TORVIK.LST", "empty/created-by-root"}}, {true}},
+      {"the second of two", {{"middle", "real/actual.lst"}, {"TORVIK.LST", "middle"}},
+       {true, false}},
+      {"the first of two", {{"middle", "real/actual.lst"}, {"TORVIK.LST", "middle"}},
+       {false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t i = 0; i < c.links.size(); ++i) {
+      const fs::path link = dir_.path() / c.links[i].first;
+      fs::remove(link);
+      fs::create_symlink(c.links[i].second, link);
+      if (c.players[i]) {
+        ASSERT_EQ(::lchown(link.c_str(), kPlayer, kPlayer), 0);
+      }
+    }
+    for (const auto& open : {+[] { OpenOutput("TORVIK.LST", kListChannel); },
+                             +[] { CheckOutputOpen("TORVIK.LST"); }}) {
+      const auto failure = FailureOf(open);
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->number(), kPathFileAccessError);
+      EXPECT_EQ(failure->operation(), "OpenOutput");
+      EXPECT_EQ(failure->file(), "TORVIK.LST");
+    }
+    EXPECT_EQ(dir_.Read("real/actual.lst"), kOldList);
+    EXPECT_EQ(dir_.List("real"), Names{"actual.lst"});
+    EXPECT_EQ(dir_.List("empty"), Names{});
+    fs::remove(dir_.path() / "middle");
+  }
+  // Root's own link, which is the running user's here, is followed.
+  fs::remove(dir_.path() / "TORVIK.LST");
+  fs::create_symlink("empty/created-by-root", dir_.path() / "TORVIK.LST");
+  Replace("TORVIK.LST", "NEW");
+  EXPECT_EQ(dir_.Read("empty/created-by-root"), "NEW");
 }
 
 TEST_F(ReplacementTest, ALinkToNothingYetCreatesItsTarget) {
@@ -163,7 +224,7 @@ TEST_F(ReplacementTest, FailuresOfTheOpenAreRaisedThere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto failure = FailureOf([&] { OpenReplacement(c.name, kListChannel); });
+    const auto failure = FailureOf([&] { OpenOutput(c.name, kListChannel); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->number(), c.number);
     EXPECT_EQ(failure->operation(), "OpenOutput");
@@ -171,7 +232,7 @@ TEST_F(ReplacementTest, FailuresOfTheOpenAreRaisedThere) {
     EXPECT_EQ(dir_.List(), (Names{"FILE", "SUB"}));
     EXPECT_EQ(dir_.List("SUB"), Names{});
   }
-  const auto bad_channel = FailureOf([] { OpenReplacement("TORVIK.LST", 3); });
+  const auto bad_channel = FailureOf([] { OpenOutput("TORVIK.LST", 3); });
   ASSERT_TRUE(bad_channel);
   EXPECT_EQ(bad_channel->number(), kBadFileNameOrNumber);
 }
@@ -245,7 +306,7 @@ TEST_F(ReplacementTest, ATemporaryNameInUseIsPassedOver) {
 TEST_F(ReplacementTest, AFileThatMayNotBeWrittenIsNotReplaced) {
   dir_.Write("TORVIK.LST", kOldList);
   disk_.FailCall(DiskCall::kCheckWritable, 1, EACCES);  // as access(W_OK) answers for 0444
-  const auto failure = FailureOf([&] { OpenReplacement("TORVIK.LST", kListChannel); });
+  const auto failure = FailureOf([&] { OpenOutput("TORVIK.LST", kListChannel); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->number(), kPathFileAccessError);
   EXPECT_EQ(failure->operation(), "OpenOutput");
@@ -281,6 +342,57 @@ TEST_F(ReplacementTest, TheOwnerAndGroupAreKeptWherePossible) {
   EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEWER");
 }
 
+// The new file keeps the old one's ACL and extended attributes; with the ACL the group bits of the
+// mode (its mask, here read and write) give the owning group no more than it had (read only).
+TEST_F(ReplacementTest, TheAclAndTheExtendedAttributesAreCarriedOver) {
+  dir_.Write("TORVIK.LST", kOldList);
+  const std::string list = dir_.File("TORVIK.LST");
+  const std::string acl = SampleAcl();
+  if (!testing::SetAttribute(list, kAccessAcl, acl) ||
+      !testing::SetAttribute(list, "user.origin", "kept")) {
+    GTEST_SKIP() << "the file system keeps no ACL or extended attributes: " << strerror(errno);
+  }
+  const std::string old_acl = AttributeOf(list, kAccessAcl);
+  ASSERT_EQ(PermissionsOf(list), 0660u);
+
+  Replace("TORVIK.LST", "NEW");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
+  EXPECT_EQ(AttributeOf(list, kAccessAcl), old_acl);
+  EXPECT_EQ(AttributeOf(list, "user.origin"), "kept");
+  EXPECT_EQ(PermissionsOf(list), 0660u);
+
+  // Where the ACL cannot be set, the mode alone would give the group the mask: the group bits are
+  // narrowed to the group's own rights.
+  ASSERT_EQ(::removexattr(list.c_str(), "user.origin"), 0);
+  disk_.FailCall(DiskCall::kSetAttribute, 1, EPERM);
+  Replace("TORVIK.LST", "NEWER");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEWER");
+  EXPECT_EQ(AttributeOf(list, kAccessAcl), "");
+  EXPECT_EQ(PermissionsOf(list), 0640u);
+
+  // A file system without extended attributes is no failure.
+  disk_.FailCall(DiskCall::kReadAttributes, 1, ENOTSUP);
+  Replace("TORVIK.LST", "NEWEST");
+  EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEWEST");
+  EXPECT_EQ(PermissionsOf(list), 0640u);
+}
+
+// A list without an ACL, in a directory whose default ACL a new file would inherit, stays without
+// one: nobody gains access to it by its being rewritten.
+TEST_F(ReplacementTest, AnAclInheritedFromTheDirectoryIsNotAdded) {
+  dir_.Write("qv/TORVIK.LST", kOldList);
+  const std::string list = dir_.File("qv/TORVIK.LST");
+  fs::permissions(list, fs::perms(0640));
+  const std::string acl = SampleAcl();
+  if (!testing::SetAttribute(dir_.File("qv"), kDefaultAcl, acl)) {
+    GTEST_SKIP() << "the file system keeps no ACL: " << strerror(errno);
+  }
+  Replace("qv/TORVIK.LST", "NEW");
+  EXPECT_EQ(dir_.Read("qv/TORVIK.LST"), "NEW");
+  EXPECT_EQ(AttributeOf(list, kAccessAcl), "");
+  EXPECT_EQ(PermissionsOf(list), 0640u);
+}
+
 TEST_F(ReplacementTest, PermissionBitsThatCannotBeSetDoNotStopTheWrite) {
   dir_.Write("TORVIK.LST", kOldList);
   disk_.FailCall(DiskCall::kSetPermissions, 1, EPERM);
@@ -290,7 +402,7 @@ TEST_F(ReplacementTest, PermissionBitsThatCannotBeSetDoNotStopTheWrite) {
 
 TEST_F(ReplacementTest, CloseAllAbandonsAPendingReplacement) {
   dir_.Write("TORVIK.LST", kOldList);
-  OpenReplacement("TORVIK.LST", kListChannel);
+  OpenOutput("TORVIK.LST", kListChannel);
   WriteText(kListChannel, std::string(200000, 'n'), true);
   CloseAll();
   EXPECT_EQ(dir_.Read("TORVIK.LST"), kOldList);
@@ -299,7 +411,7 @@ TEST_F(ReplacementTest, CloseAllAbandonsAPendingReplacement) {
 
 TEST_F(ReplacementTest, TheSignalCleanupRemovesOnlyAPendingTemporaryFile) {
   dir_.Write("TORVIK.LST", kOldList);
-  OpenReplacement("TORVIK.LST", kListChannel);
+  OpenOutput("TORVIK.LST", kListChannel);
   WriteText(kListChannel, "NEW", true);
   DiscardReplacementOnSignal();
   EXPECT_EQ(dir_.List(), Names{"TORVIK.LST"});
@@ -311,62 +423,82 @@ TEST_F(ReplacementTest, TheSignalCleanupRemovesOnlyAPendingTemporaryFile) {
   EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEW");
 }
 
-// The id of a process that has ended and been waited for, so that no process has it now (until
-// the system gives it to another one, which is unlikely within a test).
-long EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return static_cast<long>(child);
-}
-
+// Only a file of exactly the tool's own temporary naming, of a process that is gone, is removed:
+// the user's own hidden files, whatever they look like, stay.
 TEST_F(ReplacementTest, UnderTheLockTemporaryFilesOfEndedRunsAreRemoved) {
   const std::string dead = std::to_string(EndedProcess());
   const std::string alive = std::to_string(::getpid());
-  const std::string init = "1";  // alive, and another user's: still not removed
+  const std::string own = ".TORVIK.LST.torvik-";
+  const Names leftovers = {own + dead + "-7.tmp", own + dead + "-12.tmp"};
   const Names kept = {
-      ".TORVIK.LST." + alive + "-1",  ".TORVIK.LST." + init + "-3",  ".TORVIK.LST." + dead,
-      ".TORVIK.LST." + dead + "-",    ".TORVIK.LST." + dead + "-1x", ".TORVIK.LST.X" + dead + "-1",
-      ".OTHER.LST." + dead + "-1",    "TORVIK.LST." + dead + "-1",   ".TORVIK.LST.0-1",
-      ".TORVIK.LST.2147483648-1",     ".TORVIK.LST.99999999999-1",
+      own + alive + "-1.tmp",                    // a run at work (this one)
+      own + "1-3.tmp",                           // alive, and another user's
+      ".TORVIK.LST.1993-08",                     // the user's backup, "name.digits-digits"
+      ".TORVIK.LST." + dead + "-1",              // no mark of the tool
+      own + dead + "-1",                         // no ".tmp"
+      own + dead + "-1.tmp.bak",                 // something after it
+      own + dead + "-.tmp",                      // no counter
+      own + "-1.tmp",                            // no process id
+      own + "0" + dead + "-1.tmp",               // a number the tool never writes
+      own + dead + "-01.tmp",
+      own + dead + "-1x.tmp",
+      own + "X" + dead + "-1.tmp",
+      ".OTHER.LST.torvik-" + dead + "-1.tmp",    // another file's
+      ".torvik.lst.torvik-" + dead + "-1.tmp",
+      "TORVIK.LST.torvik-" + dead + "-1.tmp",    // not hidden
+      own + "0-1.tmp",                           // ids no process has: taken as alive
+      own + "2147483648-1.tmp",
+      own + "99999999999-1.tmp",
   };
-  const std::string leftover = ".TORVIK.LST." + dead + "-7";
-  const std::string directory = ".TORVIK.LST." + dead + "-8";  // not a regular file
+  const std::string directory = own + dead + "-8.tmp";  // not a regular file
+  const std::string link = own + dead + "-9.tmp";
   auto lay_out = [&] {
     dir_.Write("TORVIK.LST", kOldList);
     for (const std::string& name : kept) dir_.Write(name, "x");
-    dir_.Write(leftover, "x");
+    for (const std::string& name : leftovers) dir_.Write(name, "x");
     fs::create_directory(dir_.path() / directory);
+    fs::create_symlink(".TORVIK.LST.1993-08", dir_.path() / link);
   };
   Names expected = kept;
-  expected.push_back("TORVIK.LST");
-  expected.push_back(directory);
+  expected.insert(expected.end(), {"TORVIK.LST", directory, link});
   std::sort(expected.begin(), expected.end());
 
   lay_out();
   Replace("TORVIK.LST", "NEW");  // without the lock nothing is removed
   Names all = expected;
-  all.push_back(leftover);
+  all.insert(all.end(), leftovers.begin(), leftovers.end());
   std::sort(all.begin(), all.end());
   EXPECT_EQ(dir_.List(), all);
 
   {
-    const DirectoryLock lock = LockDirectoryOf("TORVIK.LST");
+    const DirectoryLock lock = LockDirectoryOf("TORVIK.LST", 0);
     ASSERT_TRUE(lock.held());
     Replace("TORVIK.LST", "NEWER");
   }
   EXPECT_EQ(dir_.Read("TORVIK.LST"), "NEWER");
   EXPECT_EQ(dir_.List(), expected);
+  EXPECT_EQ(dir_.Read(".TORVIK.LST.1993-08"), "x");
+}
+
+TEST_F(ReplacementTest, ALeftoverOfAnotherUserIsKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string leftover = ".TORVIK.LST.torvik-" + std::to_string(EndedProcess()) + "-1.tmp";
+  dir_.Write("TORVIK.LST", kOldList);
+  dir_.Write(leftover, "x");
+  ASSERT_EQ(::chown(dir_.File(leftover).c_str(), 65534, 65534), 0);
+  const DirectoryLock lock = LockDirectoryOf("TORVIK.LST", 0);
+  ASSERT_TRUE(lock.held());
+  Replace("TORVIK.LST", "NEW");
+  EXPECT_EQ(dir_.List(), (Names{leftover, "TORVIK.LST"}));
 }
 
 TEST_F(ReplacementTest, ADirectoryThatCannotBeLockedGivesNoLockAndNoFailure) {
   disk_.FailCall(DiskCall::kLockDirectory, 1, EACCES);
-  EXPECT_FALSE(LockDirectoryOf("TORVIK.LST").held());
-  EXPECT_FALSE(LockDirectoryOf("NOWHERE/TORVIK.LST").held());
+  EXPECT_FALSE(LockDirectoryOf("TORVIK.LST", 0).held());
+  EXPECT_FALSE(LockDirectoryOf("NOWHERE/TORVIK.LST", 0).held());
   const ScopedEnv unmapped("TORVIK_DRIVE_Q", nullptr);
-  EXPECT_FALSE(LockDirectoryOf("Q:\\TORVIK.LST").held());
-  EXPECT_TRUE(LockDirectoryOf("TORVIK.LST").held());
+  EXPECT_FALSE(LockDirectoryOf("Q:\\TORVIK.LST", 0).held());
+  EXPECT_TRUE(LockDirectoryOf("TORVIK.LST", 0).held());
 }
 
 TEST_F(ReplacementTest, AFileSizeLimitIsDiskFull) {

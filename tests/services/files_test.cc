@@ -582,25 +582,21 @@ TEST_F(FilesTest, OutputToAnEntryThatIsNotARegularFileIsRefused) {
   std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   fs::create_symlink("REAL.TXT", dir_.path() / "LINK.TXT");
-  // Both ways of opening for writing: in place, and as a replacement (the list, PILOT.TXT).
-  for (const auto& open : {&OpenOutput, &OpenReplacement}) {
-    SCOPED_TRACE(open == &OpenOutput ? "OpenOutput" : "OpenReplacement");
-    for (const char* name : {"FIFO.TXT", "DEVICE.TXT", "SOCKET.TXT"}) {
-      SCOPED_TRACE(name);
-      const auto failure = FailureOf([&] { open(dir_.File(name), kListChannel); });
-      ASSERT_TRUE(failure);
-      EXPECT_EQ(failure->number(), kPathFileAccessError);
-      EXPECT_EQ(failure->operation(), "OpenOutput");
-    }
-    EXPECT_TRUE(fs::is_fifo(dir_.path() / "FIFO.TXT"));
-
-    dir_.Write("REAL.TXT", "old");
-    open(dir_.File("LINK.TXT"), kListChannel);
-    WriteText(kListChannel, "new", false);
-    CloseFile(kListChannel);
-    EXPECT_EQ(dir_.Read("REAL.TXT"), "new");
-    EXPECT_TRUE(fs::is_symlink(dir_.path() / "LINK.TXT"));
+  for (const char* name : {"FIFO.TXT", "DEVICE.TXT", "SOCKET.TXT"}) {
+    SCOPED_TRACE(name);
+    const auto failure = FailureOf([&] { OpenOutput(dir_.File(name), kListChannel); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), kPathFileAccessError);
+    EXPECT_EQ(failure->operation(), "OpenOutput");
   }
+  EXPECT_TRUE(fs::is_fifo(dir_.path() / "FIFO.TXT"));
+
+  dir_.Write("REAL.TXT", "old");
+  OpenOutput(dir_.File("LINK.TXT"), kListChannel);
+  WriteText(kListChannel, "new", false);
+  CloseFile(kListChannel);
+  EXPECT_EQ(dir_.Read("REAL.TXT"), "new");
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "LINK.TXT"));
   ::close(sock);
 }
 
@@ -615,12 +611,12 @@ TEST_F(FilesTest, WriteTextAppendsBytesAndLineEnds) {
   EXPECT_EQ(dir_.Read("OUT.TXT"), "AB\x83\x41\x83\x5C\r\n\r\n\0Z"s);
 }
 
-TEST_F(FilesTest, WritingIsBufferedAndCloseAllWritesOutTheRest) {
+TEST_F(FilesTest, WritingIsBufferedAndCloseFileWritesOutTheRest) {
   OpenOutput(dir_.File("OUT.TXT"), kListChannel);
   const std::string row(74, 'r');
   for (int i = 0; i < 5000; ++i) WriteText(kListChannel, row, true);
   EXPECT_LE(disk_.Calls(DiskCall::kWrite), 5000 * 76 / 65536 + 1);
-  CloseAll();
+  CloseFile(kListChannel);
   EXPECT_EQ(dir_.Read("OUT.TXT").size(), 5000u * 76);
 }
 

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 TEST(KeyboardStreamTest, PipeGivesOneBytePerPollWithoutWaiting) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  Keyboard keyboard(ends[0]);
+  Keyboard keyboard(ends[0], STDOUT_FILENO);
   keyboard.Start();
   const auto start = Clock::now();
   EXPECT_EQ(keyboard.Poll(), "");  // nothing waiting, the writer still there
@@ -46,7 +48,7 @@ TEST(KeyboardStreamTest, ExhaustedInputIsNotReadAgain) {
   dir.Write("keys", "ab");
   const int fd = open(dir.File("keys").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
-  Keyboard keyboard(fd);
+  Keyboard keyboard(fd, STDOUT_FILENO);
   keyboard.Start();
   EXPECT_EQ(keyboard.Poll(), "a");
   EXPECT_EQ(keyboard.Poll(), "b");
@@ -60,7 +62,7 @@ TEST(KeyboardStreamTest, ExhaustedInputIsNotReadAgain) {
 TEST(KeyboardStreamTest, DevNullGivesNothing) {
   const int fd = open("/dev/null", O_RDONLY);
   ASSERT_GE(fd, 0);
-  Keyboard keyboard(fd);
+  Keyboard keyboard(fd, STDOUT_FILENO);
   keyboard.Start();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(keyboard.Poll(), "");
   close(fd);
@@ -74,7 +76,7 @@ TEST(KeyboardTerminalTest, BackgroundRunLeavesTheTerminalAlone) {
   termios before{};
   ASSERT_EQ(tcgetattr(slave, &before), 0);
   {
-    Keyboard keyboard(slave);
+    Keyboard keyboard(slave, slave);
     keyboard.Start();
     termios during{};
     ASSERT_EQ(tcgetattr(slave, &during), 0);
@@ -91,28 +93,31 @@ TEST(KeyboardTerminalTest, BackgroundRunLeavesTheTerminalAlone) {
   close(slave);
 }
 
+// Polls until a key comes, at most `wait`, and reports it on `report` as its length and its
+// bytes ("0" for none).
+void ReportNextKey(int report, Keyboard& keyboard, Clock::duration wait) {
+  std::string key;
+  for (const auto deadline = Clock::now() + wait; key.empty() && Clock::now() < deadline;) {
+    key = keyboard.Poll();
+    if (key.empty()) usleep(1000);
+  }
+  const std::string message = std::string(1, static_cast<char>('0' + key.size())) + key;
+  if (write(report, message.data(), message.size()) != static_cast<ssize_t>(message.size())) {
+    _exit(2);
+  }
+}
+
 // The child on its own pseudo-terminal: the keyboard on its controlling terminal, in the
 // foreground. Reports on `report`: "R" once the mode is set, each key as its length and bytes,
 // then "C" when the canonical mode is back after Restore.
 [[noreturn]] void RunKeyboardChild(int report, int keys) {
-  Keyboard keyboard(STDIN_FILENO);
+  Keyboard keyboard(STDIN_FILENO, STDOUT_FILENO);
   keyboard.Start();
   termios mode{};
   tcgetattr(STDIN_FILENO, &mode);
   const bool set = (mode.c_lflag & (ICANON | ECHO)) == 0;
   if (write(report, set ? "R" : "N", 1) != 1) _exit(2);
-  for (int i = 0; i < keys; ++i) {
-    std::string key;
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (key.empty() && Clock::now() < deadline) {
-      key = keyboard.Poll();
-      if (key.empty()) usleep(1000);
-    }
-    const std::string message = std::string(1, static_cast<char>('0' + key.size())) + key;
-    if (write(report, message.data(), message.size()) != static_cast<ssize_t>(message.size())) {
-      _exit(2);
-    }
-  }
+  for (int i = 0; i < keys; ++i) ReportNextKey(report, keyboard, std::chrono::seconds(5));
   keyboard.Restore();
   tcgetattr(STDIN_FILENO, &mode);
   const bool canonical = (mode.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
@@ -152,6 +157,72 @@ TEST(KeyboardTerminalTest, KeysOnTheForegroundTerminal) {
   EXPECT_EQ(ReadSome(child.report(), 1, 5000), "C");
   EXPECT_EQ(ReadSome(child.master(), 64, 100), "");  // nothing typed was echoed
   EXPECT_EQ(child.Wait(), 0);
+}
+
+// How the terminal is before Start, and where the screen goes.
+struct ModeCase {
+  const char* what;
+  bool line_editing;  // canonical mode with echo, else neither (and one key a read)
+  bool screen_elsewhere;
+  char mode_during;   // 'R' when polling mode is in force during the run, 'N' when not
+  std::string key;    // what a typed "k" polls as
+};
+
+bool SameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+// The child on its own terminal, in the foreground: its mode set as the case says (with an erase
+// character of its own, so that a restore must be exact), the keyboard started, one key polled,
+// the keyboard restored. Reports the mode during the run, the key, and 'S' when the mode at the
+// end is the one it had at first ('D' when not).
+[[noreturn]] void RunModeChild(int report, const ModeCase& c) {
+  termios mode{};
+  tcgetattr(STDIN_FILENO, &mode);
+  mode.c_cc[VERASE] = 0x08;
+  if (!c.line_editing) {
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+    mode.c_cc[VMIN] = 1;
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+  termios first{};
+  tcgetattr(STDIN_FILENO, &first);
+  const int screen = c.screen_elsewhere ? open("/dev/null", O_WRONLY) : STDOUT_FILENO;
+  Keyboard keyboard(STDIN_FILENO, screen);
+  keyboard.Start();
+  termios during{};
+  tcgetattr(STDIN_FILENO, &during);
+  const char state = (during.c_lflag & (ICANON | ECHO)) == 0 ? 'R' : 'N';
+  if (write(report, &state, 1) != 1) _exit(2);
+  ReportNextKey(report, keyboard, std::chrono::milliseconds(500));
+  keyboard.Restore();
+  termios last{};
+  tcgetattr(STDIN_FILENO, &last);
+  if (write(report, SameMode(first, last) ? "S" : "D", 1) != 1) _exit(2);
+  _exit(0);
+}
+
+// The mode is changed only where keys are to be polled, and given back exactly as it was, and
+// only when it was changed: a terminal already without line editing keeps its own settings.
+TEST(KeyboardTerminalTest, ChangesTheModeOnlyWhereNeededAndGivesBackWhatItFound) {
+  const ModeCase cases[] = {
+      {"canonical, the screen", true, false, 'R', "k"},
+      {"without line editing, the screen", false, false, 'R', "k"},
+      {"canonical, the screen elsewhere", true, true, 'N', ""},
+      {"without line editing, the screen elsewhere", false, true, 'R', ""},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::PtyChild child([&](int report) { RunModeChild(report, c); });
+    ASSERT_EQ(ReadSome(child.report(), 1, 5000), std::string(1, c.mode_during));
+    ASSERT_EQ(write(child.master(), "k", 1), 1);
+    const std::string length = ReadSome(child.report(), 1, 5000);
+    ASSERT_EQ(length.size(), 1u);
+    EXPECT_EQ(ReadSome(child.report(), static_cast<size_t>(length[0] - '0'), 5000), c.key);
+    EXPECT_EQ(ReadSome(child.report(), 1, 5000), "S");
+    EXPECT_EQ(child.Wait(), 0);
+  }
 }
 
 }  // namespace

@@ -107,14 +107,16 @@ bool CanonicalWithEcho() {
   unsetenv("NO_COLOR");
   cleanup_fd = report;
   StartChildProcess();
+  StartKeyboard();
   std::string modes(1, CanonicalWithEcho() ? 'c' : 'r');
   ClearScreen();
   MoveCursor(1, 1, 0);
   SetColour(3);
   PrintText("ab", kNoLineEnd);
   FlushConsole();
-  // A stop: this process group has no parent in the session, so SIGTSTP does not stop it, but
-  // the handler gives the terminal back all the same; SIGCONT takes it again.
+  // A stop: this process group has no parent in the session (no job control), so SIGTSTP does
+  // not stop it; the handler gives the terminal back and, the stop not having happened, takes it
+  // again at once. SIGCONT takes it again too.
   raise(SIGTSTP);
   modes += CanonicalWithEcho() ? 'c' : 'r';
   raise(SIGCONT);
@@ -128,12 +130,13 @@ bool CanonicalWithEcho() {
 TEST(TerminalSignalTest, StopContinueAndEndRestoreTheTerminal) {
   testing::PtyChild child([](int report) { RunTerminalChild(report, SIGINT); });
   const std::string output = ReadAll(child.master());
-  EXPECT_EQ(ReadAll(child.report()), "rcrcleaned");
+  EXPECT_EQ(ReadAll(child.report()), "rrrcleaned");
   EXPECT_EQ(child.Wait(), 130);
   // The pseudo-terminal turns each LF into CR LF on the way.
   EXPECT_EQ(output,
             "\x1b[H\x1b[2J\x1b[H\x1b[?25l\x1b[36mab"
             "\x1b[0m\x1b[?25h"        // the stop
+            "\x1b[36m\x1b[?25l"       // the stop that did not happen
             "\x1b[36m\x1b[?25l"       // the continuation
             "cd\x1b[0m\x1b[?25h\r\r\n")  // the end
       << ::testing::PrintToString(output);
@@ -143,15 +146,17 @@ TEST(TerminalSignalTest, NormalEndRestoresTheKeyboardMode) {
   testing::PtyChild child([](int report) {
     setenv("TERM", "xterm", 1);
     StartChildProcess();
-    std::string modes(1, CanonicalWithEcho() ? 'c' : 'r');
+    std::string modes(1, CanonicalWithEcho() ? 'c' : 'r');  // the process alone leaves it
+    StartKeyboard();
+    modes += CanonicalWithEcho() ? 'c' : 'r';
     PrintText("TORVIK.EXE Ver.2.20", kLineEnd);
     FinishProcess();
     FinishProcess();
     modes += CanonicalWithEcho() ? 'c' : 'r';
-    if (write(report, modes.data(), modes.size()) != 2) _exit(2);
+    if (write(report, modes.data(), modes.size()) != 3) _exit(2);
   });
   EXPECT_EQ(ReadAll(child.master()), "TORVIK.EXE Ver.2.20\r\r\n");  // no sequence was needed
-  EXPECT_EQ(ReadAll(child.report()), "rc");
+  EXPECT_EQ(ReadAll(child.report()), "crc");
   EXPECT_EQ(child.Wait(), 0);
 }
 

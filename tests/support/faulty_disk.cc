@@ -27,10 +27,6 @@ int FaultyDisk::OpenForRead(const std::string& path) {
   return base_->OpenForRead(path);
 }
 
-int FaultyDisk::CreateForWrite(const std::string& path) {
-  if (int e = Injected(DiskCall::kCreateForWrite)) return e;
-  return base_->CreateForWrite(path);
-}
 
 int FaultyDisk::CreateExclusive(const std::string& path, uint32_t mode) {
   if (int e = Injected(DiskCall::kCreateExclusive)) return e;
@@ -114,14 +110,30 @@ int FaultyDisk::SetOwner(int fd, uint32_t owner, uint32_t group) {
   return base_->SetOwner(fd, owner, group);
 }
 
+int FaultyDisk::ReadAttributes(const std::string& path,
+                               std::vector<FileAttribute>* attributes) {
+  if (int e = Injected(DiskCall::kReadAttributes)) return e;
+  return base_->ReadAttributes(path, attributes);
+}
+
+int FaultyDisk::SetAttribute(int fd, const FileAttribute& attribute) {
+  if (int e = Injected(DiskCall::kSetAttribute)) return e;
+  return base_->SetAttribute(fd, attribute);
+}
+
+int FaultyDisk::RemoveAttribute(int fd, const std::string& name) {
+  if (int e = Injected(DiskCall::kRemoveAttribute)) return e;
+  return base_->RemoveAttribute(fd, name);
+}
+
 int FaultyDisk::CheckWritable(const std::string& path) {
   if (int e = Injected(DiskCall::kCheckWritable)) return e;
   return base_->CheckWritable(path);
 }
 
-int FaultyDisk::LockDirectory(const std::string& path, bool wait) {
+int FaultyDisk::LockDirectory(const std::string& path) {
   if (int e = Injected(DiskCall::kLockDirectory)) return e;
-  return base_->LockDirectory(path, wait);
+  return base_->LockDirectory(path);
 }
 
 }  // namespace torvik::testing

@@ -16,7 +16,6 @@ namespace torvik::testing {
 // The kinds of call, one per operation of Disk.
 enum class DiskCall {
   kOpenForRead,
-  kCreateForWrite,
   kCreateExclusive,
   kSetPermissions,
   kRead,
@@ -35,8 +34,11 @@ enum class DiskCall {
   kSetOwner,
   kCheckWritable,
   kLockDirectory,
+  kReadAttributes,
+  kSetAttribute,
+  kRemoveAttribute,
 };
-inline constexpr std::size_t kDiskCallKinds = 20;
+inline constexpr std::size_t kDiskCallKinds = 22;
 
 class FaultyDisk : public Disk {
  public:
@@ -51,7 +53,6 @@ class FaultyDisk : public Disk {
   int Calls(DiskCall call) const { return calls_[Index(call)]; }
 
   int OpenForRead(const std::string& path) override;
-  int CreateForWrite(const std::string& path) override;
   int CreateExclusive(const std::string& path, uint32_t mode) override;
   int SetPermissions(int fd, uint32_t mode) override;
   int64_t Read(int fd, char* buffer, std::size_t size) override;
@@ -68,8 +69,11 @@ class FaultyDisk : public Disk {
   int Unlink(const std::string& path) override;
   int SyncDirectory(const std::string& path) override;
   int SetOwner(int fd, uint32_t owner, uint32_t group) override;
+  int ReadAttributes(const std::string& path, std::vector<FileAttribute>* attributes) override;
+  int SetAttribute(int fd, const FileAttribute& attribute) override;
+  int RemoveAttribute(int fd, const std::string& name) override;
   int CheckWritable(const std::string& path) override;
-  int LockDirectory(const std::string& path, bool wait) override;
+  int LockDirectory(const std::string& path) override;
   void Unlock(int lock) noexcept override { base_->Unlock(lock); }
 
  private:

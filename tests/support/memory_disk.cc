@@ -43,11 +43,6 @@ int MemoryDisk::OpenForRead(const std::string& path) {
   return Open(path);
 }
 
-int MemoryDisk::CreateForWrite(const std::string& path) {
-  files_[Key(path)].clear();
-  return Open(path);
-}
-
 int MemoryDisk::CreateExclusive(const std::string& path, uint32_t) {
   if (files_.count(Key(path)) != 0) return -EEXIST;
   files_[Key(path)];
@@ -144,10 +139,19 @@ int MemoryDisk::SyncDirectory(const std::string&) { return 0; }
 
 int MemoryDisk::SetOwner(int fd, uint32_t, uint32_t) { return Descriptor(fd) ? 0 : -EBADF; }
 
+int MemoryDisk::ReadAttributes(const std::string&, std::vector<FileAttribute>* attributes) {
+  attributes->clear();
+  return -ENOTSUP;
+}
+
+int MemoryDisk::SetAttribute(int, const FileAttribute&) { return -ENOTSUP; }
+
+int MemoryDisk::RemoveAttribute(int, const std::string&) { return -ENOTSUP; }
+
 int MemoryDisk::CheckWritable(const std::string& path) {
   return files_.count(Key(path)) == 1 ? 0 : -ENOENT;
 }
 
-int MemoryDisk::LockDirectory(const std::string&, bool) { return -ENOTSUP; }
+int MemoryDisk::LockDirectory(const std::string&) { return -ENOTSUP; }
 
 }  // namespace torvik::testing

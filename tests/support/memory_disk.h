@@ -25,7 +25,6 @@ class MemoryDisk : public Disk {
   std::size_t OpenDescriptors() const { return open_.size(); }
 
   int OpenForRead(const std::string& path) override;
-  int CreateForWrite(const std::string& path) override;
   int CreateExclusive(const std::string& path, uint32_t mode) override;
   int SetPermissions(int fd, uint32_t mode) override;
   int64_t Read(int fd, char* buffer, std::size_t size) override;
@@ -41,10 +40,14 @@ class MemoryDisk : public Disk {
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
   int SyncDirectory(const std::string& path) override;
-  // Owners are not kept; every file may be written; there are no locks (-ENOTSUP).
+  // Owners are not kept; there are no extended attributes (-ENOTSUP); every file may be written;
+  // there are no locks (-ENOTSUP).
   int SetOwner(int fd, uint32_t owner, uint32_t group) override;
+  int ReadAttributes(const std::string& path, std::vector<FileAttribute>* attributes) override;
+  int SetAttribute(int fd, const FileAttribute& attribute) override;
+  int RemoveAttribute(int fd, const std::string& name) override;
   int CheckWritable(const std::string& path) override;
-  int LockDirectory(const std::string& path, bool wait) override;
+  int LockDirectory(const std::string& path) override;
   void Unlock(int) noexcept override {}
 
  private:

@@ -34,18 +34,18 @@ TEST(MemoryDiskTest, ReadsWhatWasPutFromAnyOffset) {
   EXPECT_EQ(disk.OpenDescriptors(), 0u);
 }
 
-TEST(MemoryDiskTest, WritesCreateAndEmptyFiles) {
+TEST(MemoryDiskTest, WritesCreateFilesOnlyWhereNoneExists) {
   MemoryDisk disk;
   disk.Put("F", "old contents");
-  const int fd = disk.CreateForWrite("F");
+  EXPECT_EQ(disk.CreateExclusive("F", 0600), -EEXIST);
+  EXPECT_EQ(disk.Get("F"), "old contents");
+  const int fd = disk.CreateExclusive("N", 0600);
   ASSERT_GE(fd, 0);
-  EXPECT_EQ(disk.Get("F"), "");
   EXPECT_EQ(disk.Write(fd, "new", 3), 3);
   EXPECT_EQ(disk.Sync(fd), 0);
   EXPECT_EQ(disk.Close(fd), 0);
-  EXPECT_EQ(disk.Get("F"), "new");
+  EXPECT_EQ(disk.Get("N"), "new");
 
-  EXPECT_EQ(disk.CreateExclusive("F", 0600), -EEXIST);
   const int other = disk.CreateExclusive("G", 0600);
   ASSERT_GE(other, 0);
   EXPECT_EQ(disk.Close(other), 0);

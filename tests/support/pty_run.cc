@@ -50,6 +50,7 @@ PtyResult RunTorvikOnPty(const PtyRun& run) {
   for (;;) {
     if (!typed && result.output.find(run.type_after) != std::string::npos) {
       if (write(master, run.keys.data(), run.keys.size()) < 0) break;
+      if (run.after_keys) run.after_keys(master);
       typed = true;
       typed_at = std::chrono::steady_clock::now();
     }

@@ -20,6 +20,9 @@ struct PtyRun {
   // Bytes typed at the terminal once the output so far contains `after` ("" types at once).
   std::string type_after;
   std::string keys;
+  // Called once right after the keys were typed, with the terminal's other side (to type more,
+  // or to let the run go on); may wait.
+  std::function<void(int master)> after_keys;
   // When not 0, this signal is sent to the run this long after the keys were typed.
   int signal_number = 0;
   std::chrono::milliseconds signal_after{0};
