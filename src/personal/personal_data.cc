@@ -96,7 +96,7 @@ std::string TakeName(std::string& command_text) {
 // PILOT.TXT is replaced whole, as the list is: the rows go to a temporary file that CloseFile puts
 // in place, so a run that fails or is stopped on the way (a mistyped data file name, a full disk,
 // a signal) leaves the old PILOT.TXT as it was.
-void WritePersonalData(std::string command_text) {
+void WritePersonalData(std::string command_text, [[maybe_unused]] int wait_seconds) {
   const DirectoryLock lock = LockDirectoryOf(std::string(kPersonalFile));
   OpenReplacement(std::string(kPersonalFile), kListChannel);
   while (!command_text.empty()) {

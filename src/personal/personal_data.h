@@ -12,8 +12,8 @@ namespace torvik {
 // empty line and "WRITE PERSONAL DATA TO 'PILOT.TXT'". The new PILOT.TXT replaces the old one
 // whole when the last row is written; a failure on the way leaves the old one exactly as it was
 // (once the run has ended, which abandons the replacement). PILOT.TXT's directory is locked as
-// an update run locks the list's.
-void WritePersonalData(std::string command_text);
+// an update run locks the list's, waiting for another run at most `wait_seconds` (--wait).
+void WritePersonalData(std::string command_text, int wait_seconds);
 
 // The 76-byte row of one data file; a and d are passed but not shown.
 std::string FormatPersonalRow(std::string_view owner, std::string_view pilot,

@@ -17,7 +17,8 @@ namespace {
 
 // The formula, then the list, in the format; every failure and stop ends the run here, with its
 // lines on standard error.
-std::string ExportedText(ExportFormat format, const std::string& name) {
+std::string ExportedText(ExportFormat format, int top, const RunSettings& settings) {
+  const std::string& name = settings.list_file_name;
   bool reading_list = false;
   try {
     LoadBountyFormula();
@@ -27,7 +28,9 @@ std::string ExportedText(ExportFormat format, const std::string& name) {
     // An update run of the list finishes first.
     const DirectoryLock lock = LockDirectoryOf(name);
     const ListHeading heading = ReadRankingList(name, table);
-    return ExportOf(format, ExportedListOf(heading, table));
+    ExportedList list = ExportedListOf(heading, table);
+    if (top > 0) KeepHighestRanked(list, top);
+    return ExportOf(format, list);
   } catch (const RunFailure& failure) {
     CloseAll();
     if (reading_list) StopWithListNote(failure, name);
@@ -40,9 +43,9 @@ std::string ExportedText(ExportFormat format, const std::string& name) {
 
 }  // namespace
 
-void RunExport(ExportFormat format, const std::string& list_file_name) {
+void RunExport(ExportFormat format, int top, const RunSettings& settings) {
   KeepConsoleInMemory();
-  const std::string output = ExportedText(format, list_file_name);
+  const std::string output = ExportedText(format, top, settings);
   EndAfterOutput(WriteStandardOutput(output));
 }
 

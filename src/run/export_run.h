@@ -6,10 +6,11 @@
 #include <string>
 
 #include "export/formats.h"
+#include "run/run_settings.h"
 
 namespace torvik {
 
-// Reads the list file (ReadRankingList, with the formula found as in every run but announced
+// Reads the list file named by the settings (ReadRankingList, with the formula found as in every run but announced
 // nowhere) under the lock of the list's directory, so it waits for an update run of the list in
 // progress, and writes the export to standard output, and nothing else there: the console keeps
 // its output in memory. Ends the run: status 0 once the export is written (also when the reader
@@ -19,7 +20,7 @@ namespace torvik {
 // (a formula's message, the list reader's own stop): its console lines on standard error, status
 // 1. Standard output that fails: a line naming the error, status 1. Another run-time failure: its
 // report line on standard error, status 255. Nothing reaches standard output but a whole export.
-[[noreturn]] void RunExport(ExportFormat format, const std::string& list_file_name);
+[[noreturn]] void RunExport(ExportFormat format, int top, const RunSettings& settings);
 
 }  // namespace torvik
 

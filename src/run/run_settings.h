@@ -12,6 +12,7 @@ struct RunSettings {
   std::string log_directory;  // put in front of each found log name
   std::string list_file_name;
   bool dry_run = false;       // --dry-run: everything but the replacement of the list
+  int wait_seconds = 120;  // --wait: how long to wait for another run's lock
 };
 
 }  // namespace torvik

@@ -12,6 +12,8 @@
 #include "run/list_or_empty.h"
 #include "services/console.h"
 #include "services/directory_lock.h"
+#include "services/messages.h"
+#include "services/process.h"
 #include "text/number_text.h"
 
 namespace torvik {
@@ -31,7 +33,13 @@ namespace {
     detail += TrimmedNumber(failure.line());
   }
   PrintText(detail, kLineEnd);
-  EndRun(kJobNotDone);
+  const std::string shown = ShownOnConsole(name);
+  const std::string text(failure.text());
+  EndRun(kJobNotDone,
+         failure.line() > 0
+             ? Message("%s cannot be read whole (%s, line %s); it was not changed",
+                       {shown, text, std::to_string(failure.line())})
+             : Message("%s cannot be read whole (%s); it was not changed", {shown, text}));
 }
 
 }  // namespace
@@ -50,10 +58,16 @@ void RunUpdate(const RunSettings& settings) {
 
   const LogSelection selection =
       SelectLogFiles(settings.log_pattern, settings.automatic, heading.list_date);
-  ScanLogFiles(selection.names, settings.log_directory, table);
+  ScanOptions scan;
+  scan.list_file_name = settings.list_file_name;
+  ScanLogFiles(selection.names, settings.log_directory, table, scan);
   SortRankingTable(table);
   WriteRankingList(settings.list_file_name, table, settings.automatic,
                    selection.newest_log_date, settings.dry_run);
+  if (settings.dry_run) {
+    NoteOnStandardError(
+        Message("dry run: %s not written", {ShownOnConsole(settings.list_file_name)}));
+  }
   EndRun(kJobDone);
 }
 

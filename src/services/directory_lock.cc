@@ -8,6 +8,7 @@
 #include "services/disk.h"
 #include "services/dos_path.h"
 #include "services/file_replacement.h"
+#include "services/messages.h"
 #include "services/process.h"
 
 namespace torvik {
@@ -56,7 +57,7 @@ DirectoryLock LockDirectoryOf(const std::string& name) {
   Disk* disk = CurrentDisk();
   int fd = disk->LockDirectory(directory, false);
   if (fd == -EWOULDBLOCK) {
-    NoteOnStandardError("waiting for another run to finish with " + name);
+    NoteOnStandardError(Message("waiting for another run to finish with %s", {ShownOnConsole(name)}));
     fd = disk->LockDirectory(directory, true);
   }
   return DirectoryLock(fd, directory);

@@ -119,7 +119,7 @@ TEST_F(PersonalDataTest, WritesOneRowPerFileToPilotTxtAndTheConsole) {
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.label);
     CapturedConsole console;
-    WritePersonalData(c.command_text);
+    WritePersonalData(c.command_text, 120);
     std::string file;
     std::string shown;
     for (const std::string& row : c.rows) {
@@ -167,7 +167,7 @@ TEST_F(PersonalDataTest, ReadsTheFieldsOfTheDataFile) {
     SetBountyFormula(c.formula.empty() ? kDefaultFormula : std::string_view(c.formula));
     dir_.Write("A.DAT", c.dat.Bytes());
     CapturedConsole console;
-    WritePersonalData("A.DAT");
+    WritePersonalData("A.DAT", 120);
     EXPECT_EQ(dir_.Read("PILOT.TXT"), c.row + "\r\n");
   }
 }
@@ -177,7 +177,7 @@ TEST_F(PersonalDataTest, LineOfBlanksIsNotPassedOver) {
   dat.before = " \r\n";
   dir_.Write("A.DAT", dat.Bytes());
   CapturedConsole console;
-  WritePersonalData("A.DAT");
+  WritePersonalData("A.DAT", 120);
   // The blank line is field 1 (0); every field moves on by one, so the owner is field 2.
   EXPECT_EQ(dir_.Read("PILOT.TXT").substr(0, 20), "|   |2345          |");
 }
@@ -222,7 +222,7 @@ TEST_F(PersonalDataTest, FailuresLeaveTheOldPilotFile) {
       const std::vector<std::string> before = dir_.List();
       CapturedConsole console;
       try {
-        WritePersonalData("A.DAT B.DAT C.DAT");
+        WritePersonalData("A.DAT B.DAT C.DAT", 120);
         FAIL() << "no failure";
       } catch (const RunFailure& failure) {
         EXPECT_EQ(failure.number(), c.number);
@@ -242,7 +242,7 @@ TEST_F(PersonalDataTest, FormulaErrorLeavesTheOldPilotFile) {
   dir_.Write("PILOT.TXT", "OLD\r\n");
   SetBountyFormula("F W");
   CapturedConsole console;
-  EXPECT_THROW(WritePersonalData("A.DAT"), RunEnd);
+  EXPECT_THROW(WritePersonalData("A.DAT", 120), RunEnd);
   CloseAll();
   EXPECT_EQ(dir_.List(), (std::vector<std::string>{"A.DAT", "PILOT.TXT"}));
   EXPECT_EQ(dir_.Read("PILOT.TXT"), "OLD\r\n");
@@ -253,7 +253,7 @@ TEST_F(PersonalDataTest, GoodRunReplacesALongerPilotFile) {
   dir_.Write("A.DAT", DatFile().Bytes());
   dir_.Write("PILOT.TXT", std::string(5000, 'x'));
   CapturedConsole console;
-  WritePersonalData("A.DAT");
+  WritePersonalData("A.DAT", 120);
   EXPECT_EQ(dir_.Read("PILOT.TXT"), kExampleRow + "\r\n");
   EXPECT_EQ(dir_.List(), (std::vector<std::string>{"A.DAT", "PILOT.TXT"}));
 }
@@ -262,7 +262,7 @@ TEST_F(PersonalDataTest, SwitchWordIsOpenedAsADataFile) {
   dir_.Write("ZEBO.DAT", DatFile().Bytes());
   CapturedConsole console;
   try {
-    WritePersonalData("/A ZEBO.DAT");
+    WritePersonalData("/A ZEBO.DAT", 120);
     FAIL() << "no failure";
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.number(), kFileNotFound);
