@@ -109,7 +109,7 @@ TEST(OptionsTest, WhatIsTypedDecidesTheRun) {
   };
   // clang-format on
   const std::string usage = SourceFile("tests/e2e/scenarios/usage/transcript");
-  const std::string help = SourceFile("tests/e2e/scenarios/help_word/transcript");
+  const std::string help = SourceFile("tests/e2e/help/en.txt");
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     TempDir dir;

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+// Why a run did not do its job, on standard error: one line for each stop and run-time failure
+// when standard output is not a terminal (cron: torvik /A >/dev/null) or with -q, and none on a
+// terminal, where the console already shows it. The console output and the files stay as they
+// are without the line.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/pty_run.h"
+#include "support/read_all.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace torvik::testing {
+namespace {
+
+// The example list with its first row, line 7 of the file, one byte longer.
+std::string ListWithALongRow() {
+  std::string list = Example("TORVIK.LST");
+  const std::size_t second_separator = list.find("+---+", list.find("+---+") + 1);
+  const std::size_t first_row = list.find("\r\n", second_separator) + 2;
+  return list.insert(first_row + 1, " ");
+}
+
+struct StopCase {
+  std::string name;
+  std::map<std::string, std::string> files;
+  std::vector<std::string> arguments;
+  std::optional<std::string> standard_input;
+  int status;
+  std::string note;  // the line on standard error, without "torvik: " and the line end
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<StopCase> Cases() {
+  const std::map<std::string, std::string> list_and_log = {
+      {"TORVIK.LST", Example("TORVIK.LST")}, {"930816.LOG", Example("930816.LOG")}};
+  auto with_formula = [&](const std::string& formula) {
+    std::map<std::string, std::string> files = list_and_log;
+    files["KANKYOU.DTF"] = formula + "\r\n";
+    return files;
+  };
+  std::string thirty_one_values;
+  for (int i = 0; i < 31; ++i) thirty_one_values += i == 0 ? "1" : " 1";
+  const std::string unchanged = "; it was not changed";
+  // clang-format off
+  return {
+      {"too_many_words", {}, {"P", "R", "X"}, {}, 2,
+       "too many words: an update run takes [/A] [TargetFilename] [RankingFilename]; quote a "
+       "pattern so that the shell does not expand it"},
+      {"no_log_selected", {{"TORVIK.LST", Example("TORVIK.LST")}}, {"/A"}, {}, 1,
+       "no log file matches '9*.LOG'"},
+      {"no_log_for_a_pattern", {}, {"LOGS\\9308*.LOG"}, {}, 1,
+       "no log file matches 'LOGS\\9308*.LOG'"},
+      {"list_cannot_be_read_whole",
+       {{"TORVIK.LST", "TITLE\r\n"}, {"930816.LOG", Example("930816.LOG")}}, {"/A"}, {}, 1,
+       "TORVIK.LST cannot be read whole (Input past end of file, line 2)" + unchanged},
+      {"list_is_a_directory", {{"930816.LOG", Example("930816.LOG")}, {"RANK.LST/x", ""}},
+       {"/A", "RANK.LST"}, {}, 1,
+       "RANK.LST cannot be read whole (Path/File access error)" + unchanged},
+      {"list_row_of_a_wrong_length",
+       {{"TORVIK.LST", ListWithALongRow()}, {"930816.LOG", Example("930816.LOG")}}, {"/A"}, {}, 1,
+       "TORVIK.LST cannot be read whole (a row of a wrong length, line 7)" + unchanged},
+      {"formula_stack_overflow", with_formula(thirty_one_values), {"/A"}, {}, 1,
+       "error in the bounty formula of KANKYOU.DTF: the stack overflows (more than 30 values)"},
+      {"formula_empty_stack", with_formula("+"), {"/A"}, {}, 1,
+       "error in the bounty formula of KANKYOU.DTF: an operator finds too few values on the stack"},
+      {"formula_invalid_number", with_formula("x"), {"/A"}, {}, 1,
+       "error in the bounty formula of KANKYOU.DTF: a token is no variable, no operator and no "
+       "number above 0"},
+      {"formula_incomplete", with_formula("1 2"), {"/A"}, {}, 1,
+       "error in the bounty formula of KANKYOU.DTF: more than one value is left at the end"},
+      {"formula_of_the_data_files", {{"ZEBO.DAT", Example("ZEBO.DAT")}, {"KANKYOU.DTF", "+\r\n"}},
+       {"ZEBO.DAT"}, {}, 1,
+       "error in the bounty formula of KANKYOU.DTF: an operator finds too few values on the stack"},
+      {"esc", list_and_log, {"/A"}, "\x1b", 1, "stopped by ESC; TORVIK.LST was not changed"},
+      {"missing_data_file", {}, {"NOPE.DAT"}, {}, 255, "File not found: NOPE.DAT"},
+      {"failure_without_a_file",
+       {{"930816.LOG", Example("930816.LOG")}, {"KANKYOU.DTF", "G 100 *\r\n"}}, {"/A"}, {}, 255,
+       "Overflow at EvaluateBounty"},
+      {"data_file_on_a_drive_not_mapped", {}, {"Q:\\ZEBO.DAT"}, {}, 255,
+       "Path not found: Q:\\ZEBO.DAT (set TORVIK_DRIVE_Q)"},
+  };
+  // clang-format on
+}
+
+// The lines of standard error apart from the note on an unmapped drive, which every run gives.
+std::string WithoutDriveNote(const std::string& error) {
+  const std::string drive_note =
+      "torvik: Q:\\ZEBO.DAT is on drive Q:, which is not mapped: set TORVIK_DRIVE_Q to the "
+      "directory that stands for it\n";
+  return error.starts_with(drive_note) ? error.substr(drive_note.size()) : error;
+}
+
+class StopNote : public ::testing::TestWithParam<StopCase> {
+ protected:
+  void SetUp() override {
+    for (const auto& [name, bytes] : GetParam().files) dir_.Write(name, bytes);
+    before_ = dir_.List();
+  }
+  // Nothing was created, removed or changed.
+  void ExpectFilesAsBefore() {
+    EXPECT_EQ(dir_.List(), before_);
+    for (const auto& [name, bytes] : GetParam().files) EXPECT_EQ(dir_.Read(name), bytes) << name;
+  }
+  BinaryResult Run(std::vector<std::string> arguments) {
+    BinaryRun run = BinaryRunIn(dir_, std::move(arguments));
+    run.standard_input = GetParam().standard_input;
+    return RunTorvikBinary(run);
+  }
+
+  TempDir dir_;
+  std::vector<std::string> before_;
+};
+
+TEST_P(StopNote, OneLineWhenStandardOutputIsAFileAndTheSameConsoleOutput) {
+  const StopCase& c = GetParam();
+  const BinaryResult result = Run(c.arguments);
+  EXPECT_EQ(result.exit_status, c.status);
+  EXPECT_EQ(WithoutDriveNote(result.standard_error), "torvik: " + c.note + "\n");
+  EXPECT_NE(result.standard_output, "");
+  EXPECT_EQ(result.standard_output.find("torvik: "), std::string::npos);
+  ExpectFilesAsBefore();
+}
+
+TEST_P(StopNote, OneLineAndNothingOnStandardOutputWithQuiet) {
+  const StopCase& c = GetParam();
+  std::vector<std::string> arguments = c.arguments;
+  arguments.insert(arguments.begin(), "-q");
+  const BinaryResult result = Run(arguments);
+  EXPECT_EQ(result.exit_status, c.status);
+  EXPECT_EQ(WithoutDriveNote(result.standard_error), "torvik: " + c.note + "\n");
+  EXPECT_EQ(result.standard_output, "");
+  ExpectFilesAsBefore();
+}
+
+TEST_P(StopNote, NoLineOnATerminalAndOnlyTheLineWithQuiet) {
+  const StopCase& c = GetParam();
+  if (c.standard_input) GTEST_SKIP() << "standard input is the terminal here";
+  PtyRun run;
+  run.arguments = c.arguments;
+  run.working_directory = dir_.path().string();
+  const PtyResult shown = RunTorvikOnPty(run);
+  EXPECT_EQ(shown.exit_status, c.status) << shown.output;
+  EXPECT_EQ(shown.output.find("torvik: " + c.note), std::string::npos) << shown.output;
+
+  run.arguments.insert(run.arguments.begin(), "--quiet");
+  const PtyResult quiet = RunTorvikOnPty(run);
+  EXPECT_EQ(quiet.exit_status, c.status) << quiet.output;
+  // The terminal turns each line end into CR LF.
+  std::string output = quiet.output;
+  if (output.starts_with("torvik: Q:")) output.erase(0, output.find('\n') + 1);
+  EXPECT_EQ(output, "torvik: " + c.note + "\r\n");
+  ExpectFilesAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStop, StopNote, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.name; });
+
+// A run that does its job says nothing on standard error, on a terminal or not; a quiet one
+// writes its files and shows nothing at all.
+TEST(QuietRunTest, WritesTheListAndShowsNothing) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-q", "/A"}, {"/A", "--QUIET"}}) {
+    TempDir dir;
+    dir.Write("TORVIK.LST", Example("TORVIK.LST"));
+    dir.Write("930816.LOG", Example("930816.LOG"));
+    const BinaryResult loud = RunIn(dir, {"/A"});
+    const std::string loud_list = dir.Read("TORVIK.LST");
+    dir.Write("TORVIK.LST", Example("TORVIK.LST"));
+    const BinaryResult result = RunIn(dir, arguments);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, "");
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(loud.standard_error, "");
+    EXPECT_EQ(dir.Read("TORVIK.LST"), loud_list);
+
+    PtyRun run;
+    run.arguments = arguments;
+    run.working_directory = dir.path().string();
+    const PtyResult on_terminal = RunTorvikOnPty(run);
+    EXPECT_EQ(on_terminal.exit_status, 0);
+    EXPECT_EQ(on_terminal.output, "") << "no screen clearing, no colour, no text";
+  }
+  TempDir dir;
+  dir.Write("ZEBO.DAT", Example("ZEBO.DAT"));
+  const BinaryResult personal = RunIn(dir, {"-q", "ZEBO.DAT"});
+  EXPECT_EQ(personal.exit_status, 0);
+  EXPECT_EQ(personal.standard_output, "");
+  EXPECT_NE(dir.Read("PILOT.TXT"), "");
+}
+
+}  // namespace
+}  // namespace torvik::testing
