@@ -25,10 +25,10 @@ struct OptionName {
 
 // In the help's order, which also settles a tie between two near misses.
 constexpr OptionName kOptionNames[] = {
-    {"--help", "-h", Kind::kHelp},       {"--version", "", Kind::kVersion},
-    {"--export", "", Kind::kExport},     {"--history", "", Kind::kHistory},
-    {"--dry-run", "", Kind::kDryRun},    {"--quiet", "-q", Kind::kQuiet},
-    {"--top", "", Kind::kTop},           {"--wait", "", Kind::kWait},
+    {"--help", "-h", Kind::kHelp},    {"--version", "", Kind::kVersion},
+    {"--export", "", Kind::kExport},  {"--history", "", Kind::kHistory},
+    {"--dry-run", "", Kind::kDryRun}, {"--quiet", "-q", Kind::kQuiet},
+    {"--top", "", Kind::kTop},        {"--wait", "", Kind::kWait},
 };
 
 bool TakesValue(Kind kind) {
@@ -144,50 +144,62 @@ class Parser {
 
   void TakeFlag(Kind kind) {
     switch (kind) {
-      case Kind::kHelp: options_.decision = Decision::kHelp; break;
-      case Kind::kVersion: options_.decision = Decision::kVersion; break;
-      case Kind::kDryRun: options_.dry_run = true; break;
-      case Kind::kQuiet: options_.quiet = true; break;
-      default: break;
-    }
-  }
-
-  void TakeValue(const OptionName& option, std::string_view value) {
-    const std::string shown = ShownAsTyped(value);
-    switch (option.kind) {
-      case Kind::kExport:
-        if (value.empty()) return Refuse({Message("%s needs a format: %s", {option.name, kExportFormats})});
-        options_.export_format = ExportFormatNamed(LowerCase(value));
-        if (!options_.export_format) return RefuseFormat(option, shown, kExportFormats);
-        options_.modes.emplace_back(option.name);
+      case Kind::kHelp:
+        options_.decision = Decision::kHelp;
         break;
-      case Kind::kHistory:
-        if (value.empty()) return Refuse({Message("%s needs a format: %s", {option.name, kHistoryFormats})});
-        options_.history_format = HistoryFormatNamed(LowerCase(value));
-        if (!options_.history_format) return RefuseFormat(option, shown, kHistoryFormats);
-        options_.modes.emplace_back(option.name);
+      case Kind::kVersion:
+        options_.decision = Decision::kVersion;
         break;
-      case Kind::kTop:
-        if (value.empty()) return Refuse({Message("%s needs a number of pilots", {option.name})});
-        options_.top = WholeNumber(value, 1);
-        if (!options_.top) return RefuseNumber(option, shown);
+      case Kind::kDryRun:
+        options_.dry_run = true;
         break;
-      case Kind::kWait:
-        if (value.empty()) return Refuse({Message("%s needs a number of seconds", {option.name})});
-        options_.wait_seconds = WholeNumber(value, 0);
-        if (!options_.wait_seconds) return RefuseNumber(option, shown);
+      case Kind::kQuiet:
+        options_.quiet = true;
         break;
       default:
         break;
     }
   }
 
-  void RefuseFormat(const OptionName& option, const std::string& shown, const char* formats) {
-    Refuse({Message("invalid format '%s' for %s: %s", {shown, option.name, formats})});
+  void TakeValue(const OptionName& option, std::string_view value) {
+    switch (option.kind) {
+      case Kind::kExport:
+        return TakeFormat(option, value, &ExportFormatNamed, kExportFormats,
+                          options_.export_format);
+      case Kind::kHistory:
+        return TakeFormat(option, value, &HistoryFormatNamed, kHistoryFormats,
+                          options_.history_format);
+      case Kind::kTop:
+        if (value.empty()) return Refuse({Message("%s needs a number of pilots", {option.name})});
+        return TakeNumber(option, value, 1, options_.top);
+      case Kind::kWait:
+        if (value.empty()) return Refuse({Message("%s needs a number of seconds", {option.name})});
+        return TakeNumber(option, value, 0, options_.wait_seconds);
+      default:
+        return;
+    }
   }
 
-  void RefuseNumber(const OptionName& option, const std::string& shown) {
-    Refuse({Message("invalid number '%s' for %s", {shown, option.name})});
+  // A mode's format, from the names of the formats it writes; the mode counts once more.
+  template <typename Format>
+  void TakeFormat(const OptionName& option, std::string_view value,
+                  std::optional<Format> (*named)(std::string_view), const char* formats,
+                  std::optional<Format>& format) {
+    if (value.empty()) return Refuse({Message("%s needs a format: %s", {option.name, formats})});
+    format = named(LowerCase(value));
+    if (!format) {
+      return Refuse(
+          {Message("invalid format '%s' for %s: %s", {ShownAsTyped(value), option.name, formats})});
+    }
+    options_.modes.emplace_back(option.name);
+  }
+
+  void TakeNumber(const OptionName& option, std::string_view value, int least,
+                  std::optional<int>& number) {
+    number = WholeNumber(value, least);
+    if (!number) {
+      Refuse({Message("invalid number '%s' for %s", {ShownAsTyped(value), option.name})});
+    }
   }
 
   const std::vector<std::string>& arguments_;
@@ -209,8 +221,10 @@ std::string OptionsMisfit(const Options& options, std::string_view command_text)
                            : Message("%s does not go with %s", {second, first});
   }
   const bool mode = !options.modes.empty();
-  if (mode && options.dry_run) return Message("%s does not go with %s", {"--dry-run", options.modes[0]});
-  if (mode && options.quiet) return Message("%s does not go with %s", {"--quiet", options.modes[0]});
+  if (mode && options.dry_run)
+    return Message("%s does not go with %s", {"--dry-run", options.modes[0]});
+  if (mode && options.quiet)
+    return Message("%s does not go with %s", {"--quiet", options.modes[0]});
   if (!mode && options.top) return Message("--top needs --export or --history");
   if (options.export_format && command_text.find(' ') != std::string_view::npos) {
     return Message("--export takes one list file name at most");

@@ -18,9 +18,9 @@ void StopWithConsoleNotes() {
 void StopWithListNote(const RunFailure& failure, const std::string& name) {
   const std::string shown = ShownOnConsole(name);
   const std::string text(failure.text());
-  NoteOnStandardError(failure.line() > 0 ? Message("%s: %s line %s", {shown, text,
-                                                                      TrimmedNumber(failure.line())})
-                                         : Message("%s: %s", {shown, text}));
+  NoteOnStandardError(failure.line() > 0
+                          ? Message("%s: %s line %s", {shown, text, TrimmedNumber(failure.line())})
+                          : Message("%s: %s", {shown, text}));
   throw RunEnd(kJobNotDone);
 }
 

@@ -57,7 +57,8 @@ DirectoryLock LockDirectoryOf(const std::string& name) {
   Disk* disk = CurrentDisk();
   int fd = disk->LockDirectory(directory, false);
   if (fd == -EWOULDBLOCK) {
-    NoteOnStandardError(Message("waiting for another run to finish with %s", {ShownOnConsole(name)}));
+    NoteOnStandardError(
+        Message("waiting for another run to finish with %s", {ShownOnConsole(name)}));
     fd = disk->LockDirectory(directory, true);
   }
   return DirectoryLock(fd, directory);

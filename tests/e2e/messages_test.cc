@@ -22,19 +22,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool JapaneseLocaleInstalled() {
+// The Japanese can be seen: the locale is installed and the build compiled the catalogue (it
+// needs msgfmt).
+bool JapaneseAvailable() {
   const locale_t japanese = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", static_cast<locale_t>(0));
   if (japanese == static_cast<locale_t>(0)) return false;
   freelocale(japanese);
-  return true;
+  return fs::exists(fs::path(TORVIK_BINARY).parent_path() / "locale/ja/LC_MESSAGES/torvik.mo");
 }
 
-#define TORVIK_SKIP_WITHOUT_JAPANESE()                                                        \
-  do {                                                                                        \
-    if (!JapaneseLocaleInstalled()) {                                                         \
-      GTEST_SKIP() << "the locale ja_JP.UTF-8 is not installed (localedef -i ja_JP -f UTF-8 " \
-                      "ja_JP.UTF-8)";                                                         \
-    }                                                                                         \
+#define TORVIK_SKIP_WITHOUT_JAPANESE()                                                       \
+  do {                                                                                       \
+    if (!JapaneseAvailable()) {                                                        \
+      GTEST_SKIP() << "the locale ja_JP.UTF-8 (localedef -i ja_JP -f UTF-8 ja_JP.UTF-8) or " \
+                      "the catalogue (msgfmt, package gettext) is missing";                  \
+    }                                                                                        \
   } while (false)
 
 // The columns a UTF-8 line takes on a terminal: two for the wide characters of East Asia.
@@ -133,7 +135,7 @@ TEST(MessagesTest, OptionErrorsAndNotesInTheUsersLanguage) {
     for (const char* locale : {"C.UTF-8", "ja_JP.UTF-8"}) {
       SCOPED_TRACE(::testing::PrintToString(c.arguments) + " " + locale);
       const bool japanese = locale[0] == 'j';
-      if (japanese && !JapaneseLocaleInstalled()) continue;
+      if (japanese && !JapaneseAvailable()) continue;
       TempDir dir;
       if (c.status == 0) {
         dir.Write("930816.LOG", Example("930816.LOG"));
