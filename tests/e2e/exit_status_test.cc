@@ -168,10 +168,10 @@ TEST_P(Stops, WithQuietNothingOnStandardOutputAndTheSameNote) {
 
 TEST_P(Stops, OnATerminalNoNoteAndWithQuietOnlyTheNote) {
   const StopCase& c = GetParam();
-  if (c.standard_input) GTEST_SKIP() << "standard input is the terminal here";
   PtyRun run;
   run.arguments = c.arguments;
   run.working_directory = dir_.path().string();
+  run.keys = c.standard_input.value_or("");  // typed at the terminal
   const PtyResult shown = RunTorvikOnPty(run);
   EXPECT_EQ(shown.exit_status, c.status) << shown.output;
   EXPECT_EQ(shown.output.find("torvik: " + c.note), std::string::npos) << shown.output;
@@ -179,8 +179,11 @@ TEST_P(Stops, OnATerminalNoNoteAndWithQuietOnlyTheNote) {
   run.arguments.insert(run.arguments.begin(), "--quiet");
   const PtyResult quiet = RunTorvikOnPty(run);
   EXPECT_EQ(quiet.exit_status, c.status) << quiet.output;
-  // The terminal turns each line end into CR LF.
-  EXPECT_EQ(WithoutDriveNote(quiet.output), "torvik: " + c.note + "\r\n");
+  // The terminal turns each line end into CR LF, and echoes a key typed before the run has set
+  // its keyboard mode ("^[" for ESC).
+  std::string output = WithoutDriveNote(quiet.output);
+  if (c.standard_input && output.starts_with("^[")) output.erase(0, 2);
+  EXPECT_EQ(output, "torvik: " + c.note + "\r\n");
   ExpectFilesAsBefore();
 }
 
