@@ -61,8 +61,8 @@ RunSettings SettingsOf(const std::string& command_text) {
 // The history run on the command text's pattern (or /A) and list file name, before anything is
 // shown on the console. A command text without a pattern, or with more words than a history
 // takes, is a usage error.
-[[noreturn]] void RunHistoryOf(HistoryFormat format, const Options& options,
-                               const std::string& command_text, int wait_seconds) {
+[[noreturn]] void RunHistoryOf(HistoryFormat format, int top, const std::string& command_text,
+                               int wait_seconds) {
   if (command_text.empty()) RefuseUsage({Message("--history needs a log pattern or /A")});
   KeepConsoleInMemory();
   RunSettings settings;
@@ -73,7 +73,7 @@ RunSettings SettingsOf(const std::string& command_text) {
     RefuseUsage({Message("--history takes a log pattern or /A and one list file name at most")});
   }
   settings.wait_seconds = wait_seconds;
-  RunHistory(format, options.top.value_or(0), settings);
+  RunHistory(format, top, settings);
 }
 
 // Everything from the options to the end of the chosen mode; always ends by an exception.
@@ -96,7 +96,7 @@ RunSettings SettingsOf(const std::string& command_text) {
     RunExport(*options.export_format, options.top.value_or(0), settings);
   }
   if (options.history_format) {
-    RunHistoryOf(*options.history_format, options, command_text, wait_seconds);
+    RunHistoryOf(*options.history_format, options.top.value_or(0), command_text, wait_seconds);
   }
 
   if (options.quiet) SilenceConsole();

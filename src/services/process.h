@@ -14,7 +14,8 @@
 namespace torvik {
 
 // Prepares the process for a run: descriptors 0-2 opened on /dev/null when closed, SIGPIPE and
-// SIGXFSZ ignored, the locale read (setlocale(LC_CTYPE, "")), the console mode chosen (terminal
+// SIGXFSZ ignored, the locale read (setlocale(LC_CTYPE, "")), the messages' language and
+// catalogue found (StartMessages), the console mode chosen (terminal
 // when standard output is a terminal and TERM is set, not empty and not "dumb"), the keyboard set
 // up, and handlers for the ending signals (SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2,
 // SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU: end at once, terminal restored without waiting for it,
