@@ -1,6 +1,8 @@
-# Installation: the binary, its man page, the changelog, the copyright file and the sample data,
-# laid out by GNUInstallDirs (bin/torvik, share/man/man1/torvik.1.gz,
-# share/doc/torvik/changelog.gz, share/doc/torvik/copyright, share/doc/torvik/examples/).
+# Installation: the binary, its man page, the changelog, the copyright file, the sample data and
+# the shell completions, laid out by GNUInstallDirs (bin/torvik, share/man/man1/torvik.1.gz,
+# share/doc/torvik/changelog.gz, share/doc/torvik/copyright, share/doc/torvik/examples/,
+# share/bash-completion/completions/torvik, share/zsh/vendor-completions/_torvik); the message
+# catalogues are installed by cmake/messages.cmake.
 include(GNUInstallDirs)
 
 # The man page names where to report a bug: doc/torvik.1 with TORVIK_BUGS_URL in place of
@@ -56,6 +58,10 @@ install(TARGETS torvik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/doc/torvik.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz ${CMAKE_BINARY_DIR}/doc/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/completion/torvik.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME torvik)
+install(FILES ${CMAKE_SOURCE_DIR}/completion/_torvik
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 # The sample files are Shift-JIS with DOS line ends; they are copied byte for byte.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
@@ -68,4 +74,9 @@ if(TORVIK_BUILD_TESTS)
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/doc/check_man_page.sh
                    ${CMAKE_BINARY_DIR}/doc/torvik.1 ${TORVIK_BUGS_URL})
   set_tests_properties(doc_man_page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+  # The bash completion offers the options, the formats and the files it should.
+  add_test(NAME completion_bash
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/completion/check_bash_completion.sh
+                   ${CMAKE_SOURCE_DIR}/completion/torvik.bash)
+  set_tests_properties(completion_bash PROPERTIES TIMEOUT 60)
 endif()

@@ -21,4 +21,10 @@ ExportedList ExportedListOf(const ListHeading& heading, const RankingTable& tabl
   return list;
 }
 
+void KeepHighestRanked(ExportedList& list, int count) {
+  if (list.pilots.size() > static_cast<std::size_t>(count)) {
+    list.pilots.resize(static_cast<std::size_t>(count));
+  }
+}
+
 }  // namespace torvik

@@ -23,6 +23,9 @@ struct ExportedList {
 // ranked as the list writer ranks them: an entry without a pilot is left out and takes no rank.
 ExportedList ExportedListOf(const ListHeading& heading, const RankingTable& table);
 
+// Keeps only the `count` pilots ranked highest (the first `count` of the list's order).
+void KeepHighestRanked(ExportedList& list, int count);
+
 }  // namespace torvik
 
 #endif  // TORVIK_EXPORT_EXPORTED_LIST_H_

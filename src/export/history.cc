@@ -39,18 +39,27 @@ std::vector<int> PilotHistory::StandingOrder(int i) const {
   const std::vector<uint16_t>& ranks = ranks_[static_cast<std::size_t>(i - 1)];
   std::vector<int> ranked(ranks.size(), 0);
   std::vector<int> dead;
-  std::size_t living = 0;
   for (std::size_t k = 0; k < ranks.size(); ++k) {
+    if (!kept_.empty() && !kept_[k]) continue;
     if (ranks[k] == 0) {
       dead.push_back(static_cast<int>(k + 1));
     } else {
       ranked[ranks[k] - 1u] = static_cast<int>(k + 1);
-      ++living;
     }
   }
-  ranked.resize(living);
+  // The places of the dead, and of the entries left out, are closed up.
+  std::erase(ranked, 0);
   ranked.insert(ranked.end(), dead.begin(), dead.end());
   return ranked;
+}
+
+void PilotHistory::KeepHighestRanked(int count) {
+  kept_.assign(entries_.size(), false);
+  if (ranks_.empty()) return;
+  const std::vector<uint16_t>& last = ranks_.back();
+  for (std::size_t k = 0; k < last.size(); ++k) {
+    kept_[k] = last[k] > 0 && last[k] <= count;
+  }
 }
 
 std::vector<uint16_t> PilotHistory::Ranks(const RankingTable& table) {

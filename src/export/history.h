@@ -51,8 +51,11 @@ class PilotHistory {
   // entry go forward log by log.
   ExportedPilot Point(int i, int k) const;
   // The entries present after log i in the order of their ranks, then the dead in the order of
-  // their numbers.
+  // their numbers; after KeepHighestRanked only the entries it kept.
   std::vector<int> StandingOrder(int i) const;
+  // From here on the history shows only the `count` entries ranked highest after the last log
+  // (an entry dead by then is not among them), in every log.
+  void KeepHighestRanked(int count);
   // The names of the points in UTF-8, by number.
   const std::vector<std::string>& Names() const { return names_.Texts(); }
 
@@ -74,6 +77,7 @@ class PilotHistory {
   // entry, reads each stream once.
   mutable std::vector<ValueStream::Reader> readers_;
   PilotNames names_;
+  std::vector<bool> kept_;  // by entry, after KeepHighestRanked; empty: every entry
 };
 
 }  // namespace torvik

@@ -42,6 +42,6 @@ void Fail(int number, std::string_view operation, std::string_view file, std::st
   throw RunFailure(number, std::string(operation), std::string(file), std::string(hint));
 }
 
-void EndRun(int status) { throw RunEnd(status); }
+void EndRun(int status, std::string note) { throw RunEnd(status, std::move(note)); }
 
 }  // namespace torvik

@@ -13,6 +13,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace torvik {
 
@@ -97,17 +98,23 @@ enum ExitStatus : int {
 };
 
 // One of the tool's own stops: the run ends with every file closed and the stop's exit status.
+// A stop that ends the run without its job done carries the note that says why (without the
+// "torvik: " it is shown with, in the user's language, names as the console shows them); the
+// entry puts it on standard error where the console is not seen.
 class RunEnd {
  public:
-  explicit RunEnd(int status) : status_(status) {}
+  explicit RunEnd(int status, std::string note = {}) : status_(status), note_(std::move(note)) {}
   int status() const { return status_; }
+  const std::string& note() const { return note_; }
 
  private:
   int status_;
+  std::string note_;
 };
 
-// Ends the run by the tool's own stop with this exit status (kJobDone, kJobNotDone, kUsageError).
-[[noreturn]] void EndRun(int status);
+// Ends the run by the tool's own stop with this exit status (kJobDone, kJobNotDone, kUsageError)
+// and the note that says why the job was not done ("" for none).
+[[noreturn]] void EndRun(int status, std::string note = {});
 
 }  // namespace torvik
 

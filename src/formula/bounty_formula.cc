@@ -13,6 +13,7 @@
 
 #include "failure/failure.h"
 #include "services/console.h"
+#include "services/messages.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
 
@@ -25,21 +26,36 @@ constexpr int kStackSize = 30;
 
 // The formula's messages, each printed on a line of its own after the beep.
 // エラー（賞金首計算式） スタックオーバーフロー
-constexpr std::string_view kStackOverflowMessage =
+constexpr std::string_view kStackOverflowText =
     "\x83\x47\x83\x89\x81\x5b\x81\x69\x8f\xdc\x8b\xe0\x8e\xf1\x8c\x76\x8e\x5a\x8e\xae\x81\x6a"
     "\x20\x83\x58\x83\x5e\x83\x62\x83\x4e\x83\x49\x81\x5b\x83\x6f\x81\x5b\x83\x74\x83\x8d\x81\x5b";
 // エラー（賞金首計算式） スタックが空です
-constexpr std::string_view kEmptyStackMessage =
+constexpr std::string_view kEmptyStackText =
     "\x83\x47\x83\x89\x81\x5b\x81\x69\x8f\xdc\x8b\xe0\x8e\xf1\x8c\x76\x8e\x5a\x8e\xae\x81\x6a"
     "\x20\x83\x58\x83\x5e\x83\x62\x83\x4e\x82\xaa\x8b\xf3\x82\xc5\x82\xb7";
 // エラー（賞金首計算式） 無効なパラメータです
-constexpr std::string_view kInvalidNumberMessage =
+constexpr std::string_view kInvalidNumberText =
     "\x83\x47\x83\x89\x81\x5b\x81\x69\x8f\xdc\x8b\xe0\x8e\xf1\x8c\x76\x8e\x5a\x8e\xae\x81\x6a"
     "\x20\x96\xb3\x8c\xf8\x82\xc8\x83\x70\x83\x89\x83\x81\x81\x5b\x83\x5e\x82\xc5\x82\xb7";
 // エラー（賞金首計算式） 式が完結していません
-constexpr std::string_view kIncompleteMessage =
+constexpr std::string_view kIncompleteText =
     "\x83\x47\x83\x89\x81\x5b\x81\x69\x8f\xdc\x8b\xe0\x8e\xf1\x8c\x76\x8e\x5a\x8e\xae\x81\x6a"
     "\x20\x8e\xae\x82\xaa\x8a\xae\x8c\x8b\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1";
+
+// A formula error: its message on the console, and what it means for the note on standard error.
+struct FormulaError {
+  std::string_view message;
+  const char* reason;
+};
+constexpr FormulaError kStackOverflowMessage = {
+    kStackOverflowText, TORVIK_NOOP_TEXT("the stack overflows (more than 30 values)")};
+constexpr FormulaError kEmptyStackMessage = {
+    kEmptyStackText, TORVIK_NOOP_TEXT("an operator finds too few values on the stack")};
+constexpr FormulaError kInvalidNumberMessage = {
+    kInvalidNumberText,
+    TORVIK_NOOP_TEXT("a token is no variable, no operator and no number above 0")};
+constexpr FormulaError kIncompleteMessage = {
+    kIncompleteText, TORVIK_NOOP_TEXT("more than one value is left at the end")};
 
 // The variables, in the order of the values array of EvaluateBounty.
 constexpr std::string_view kVariables = "GWFDade";
@@ -99,6 +115,7 @@ std::vector<Token> SplitFormula(std::string_view text) {
 
 struct Formula {
   std::string text;
+  std::string file;           // the file it was read from, "" for the default formula
   std::vector<Token> tokens;  // the split text, once split is set
   bool split = false;
 };
@@ -117,10 +134,14 @@ const std::vector<Token>& Tokens() {
   return formula.tokens;
 }
 
-[[noreturn]] void StopWithMessage(std::string_view message) {
+[[noreturn]] void StopWithMessage(const FormulaError& error) {
   Beep();
-  PrintText(message, kLineEnd);
-  EndRun(kJobNotDone);
+  PrintText(error.message, kLineEnd);
+  const std::string& file = TheFormula().file;
+  const std::string reason = Translated(error.reason);
+  EndRun(kJobNotDone, file.empty() ? Message("error in the bounty formula: %s", {reason})
+                                   : Message("error in the bounty formula of %s: %s",
+                                             {ShownOnConsole(file), reason}));
 }
 
 [[noreturn]] void FailHere(int number) { Fail(number, kOperation); }
@@ -221,9 +242,10 @@ int16_t Evaluate(const double (&variables)[7]) {
 
 const std::string& BountyFormula() { return TheFormula().text; }
 
-void SetBountyFormula(std::string_view formula) {
+void SetBountyFormula(std::string_view formula, std::string_view file) {
   Formula& current = TheFormula();
   current.text = formula;
+  current.file = file;
   current.tokens.clear();
   current.split = false;
 }

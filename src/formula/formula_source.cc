@@ -95,7 +95,7 @@ std::string Quoted(std::string_view text) {
 }
 
 void UseFileFormula(const std::string& path, const std::string& formula) {
-  SetBountyFormula(formula);
+  SetBountyFormula(formula, path);
   PrintText("", kLineEnd);
   PrintText(std::string(kReadText) + path + std::string(kReadEndText), kLineEnd);
   PrintText(Quoted(formula), kLineEnd);

@@ -10,6 +10,7 @@
 #include "services/console.h"
 #include "services/file_reader.h"
 #include "services/files.h"
+#include "services/messages.h"
 #include "services/process.h"
 #include "text/number_text.h"
 #include "text/sjis.h"
@@ -22,9 +23,6 @@ constexpr int32_t kBytesPerKB = 1024;
 constexpr int kFigureColumns = 4;  // the position and size fields
 constexpr int kShownNameBytes = 12;
 constexpr std::string_view kEscapeKey = "\x1b";
-constexpr char kLfLogNote[] =
-    " has LF line ends and no CR, so it reads as one line and none of its rows is merged; convert "
-    "it with unix2dos";
 // ･･････(  (six half-width middle dots)
 constexpr std::string_view kHeadDots = "\xA5\xA5\xA5\xA5\xA5\xA5(";
 
@@ -60,6 +58,11 @@ int PrintProgressHead(const ProgressLine& line) {
   return position_column;
 }
 
+[[noreturn]] void StopOnEscape(const std::string& list_file_name) {
+  EndRun(kJobNotDone,
+         Message("stopped by ESC; %s was not changed", {ShownOnConsole(list_file_name)}));
+}
+
 void ShowFigure(int position_column, int32_t figure) {
   MoveCursor(CursorRow(), position_column);
   char shown[kFigureColumns];
@@ -70,7 +73,8 @@ void ShowFigure(int position_column, int32_t figure) {
 // Log i of n: every line read, the progress line kept up (unless quiet), every ranking row
 // merged.
 void ScanLogFile(int i, int n, const std::string& name, const std::string& log_directory,
-                 RankingTable& table, bool quiet) {
+                 RankingTable& table, const ScanOptions& options) {
+  const bool quiet = options.quiet;
   OpenInput(log_directory + name, kLogChannel);
   const int32_t size = FileLength(kLogChannel) / kBytesPerKB;
   const ProgressLine progress = ProgressLineOf(i, n, name, size);
@@ -89,7 +93,7 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
         new_screen_line = false;
       }
       if (shown < position) {
-        if (PollKey() == kEscapeKey) EndRun(kJobNotDone);
+        if (PollKey() == kEscapeKey) StopOnEscape(options.list_file_name);
         ShowFigure(position_column, position);
         shown = position;
       }
@@ -107,7 +111,12 @@ void ScanLogFile(int i, int n, const std::string& name, const std::string& log_d
   const bool lf_without_cr = LfWithoutCr(kLogChannel);
   CloseFile(kLogChannel);
   if (!quiet) PrintText("", kLineEnd);
-  if (lf_without_cr) NoteOnStandardError(log_directory + name + kLfLogNote);
+  if (lf_without_cr) {
+    NoteOnStandardError(Message(
+        "%s has LF line ends and no CR, so it reads as one line and none of its rows is merged; "
+        "convert it with unix2dos",
+        {ShownOnConsole(log_directory + name)}));
+  }
 }
 
 }  // namespace
@@ -116,7 +125,7 @@ void ScanLogFiles(const std::vector<std::string>& names, const std::string& log_
                   RankingTable& table, const ScanOptions& options) {
   const int n = static_cast<int>(names.size());
   for (int i = 1; i <= n; ++i) {
-    ScanLogFile(i, n, names[i - 1], log_directory, table, options.quiet);
+    ScanLogFile(i, n, names[i - 1], log_directory, table, options);
     if (options.after_log) options.after_log(i, table);
   }
 }

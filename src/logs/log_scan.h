@@ -18,10 +18,13 @@ struct ScanOptions {
   // When set, called after log i (1 to the count of names) has been read whole and closed, with
   // the table as it stands then.
   std::function<void(int i, const RankingTable& table)> after_log;
+  // The list the run would write, which an ESC stop leaves as it was (named in its note).
+  std::string list_file_name;
 };
 
 // Reads every log (log directory + name) line by line on the log channel, shows its progress
-// line, polls the keyboard when the KB position grows (ESC ends the run) and merges every ranking
+// line, polls the keyboard when the KB position grows (ESC ends the run, its note naming the list
+// that stays as it was) and merges every ranking
 // row into the table. A log that cannot be opened or read, and every failure of the merge, ends
 // the scan with that failure; the log is then left open for the end of the run to close.
 void ScanLogFiles(const std::vector<std::string>& names, const std::string& log_directory,

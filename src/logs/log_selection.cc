@@ -7,6 +7,7 @@
 #include "failure/failure.h"
 #include "services/console.h"
 #include "services/files.h"
+#include "services/messages.h"
 #include "text/number_text.h"
 
 namespace torvik {
@@ -40,7 +41,7 @@ LogSelection SelectLogFiles(const std::string& pattern, bool automatic, int32_t 
   if (selection.names.empty()) {
     Beep();
     PrintText(kNoLogFile, kLineEnd);
-    EndRun(kJobNotDone);
+    EndRun(kJobNotDone, Message("no log file matches '%s'", {ShownOnConsole(pattern)}));
   }
   return selection;
 }

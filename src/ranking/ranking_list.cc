@@ -9,6 +9,7 @@
 #include "ranking/ranking_row.h"
 #include "services/console.h"
 #include "services/files.h"
+#include "services/messages.h"
 #include "services/process.h"
 #include "services/version.h"
 #include "text/number_text.h"
@@ -67,15 +68,17 @@ int32_t ListDate(std::string_view date_line) {
   return RoundToInt32(TextToNumber(digits));
 }
 
-[[noreturn]] void StopOnBadRow() {
+[[noreturn]] void StopOnBadRow(const std::string& name, int line) {
   CloseFile(kListChannel);
   Beep();
   PrintText(kListDataFault, kLineEnd);
-  EndRun(kJobNotDone);
+  EndRun(kJobNotDone,
+         Message("%s cannot be read whole (a row of a wrong length, line %s); it was not changed",
+                 {ShownOnConsole(name), std::to_string(line)}));
 }
 
 // The title and the date line, two separators, then the rows up to the end.
-ListHeading ReadOpenList(ListLines& lines, RankingTable& table) {
+ListHeading ReadOpenList(const std::string& name, ListLines& lines, RankingTable& table) {
   ListHeading heading;
   if (AtEnd(kListChannel)) return heading;
   std::string line = lines.Next();
@@ -90,7 +93,7 @@ ListHeading ReadOpenList(ListLines& lines, RankingTable& table) {
     const std::string row = lines.Next();
     if (LeftBytes(row, 1) != "|") continue;
     const int length = ByteLength(row);
-    if (length != 76 && length != 79) StopOnBadRow();
+    if (length != 76 && length != 79) StopOnBadRow(name, lines.line());
     const RowLayout layout = length == 76 ? RowLayout::k76 : RowLayout::k79;
     table.Append(ParseRankingRow(row, layout, false), "ReadRankingList");
   }
@@ -165,7 +168,7 @@ ListHeading ReadRankingList(const std::string& name, RankingTable& table) {
   ListHeading heading;
   try {
     OpenInput(name, kListChannel);
-    heading = ReadOpenList(lines, table);
+    heading = ReadOpenList(name, lines, table);
   } catch (RunFailure& failure) {
     failure.set_line(lines.line());
     CloseFile(kListChannel);

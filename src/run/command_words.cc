@@ -5,6 +5,7 @@
 
 #include "failure/failure.h"
 #include "services/console.h"
+#include "services/messages.h"
 #include "text/sjis.h"
 
 namespace torvik {
@@ -61,7 +62,9 @@ RunSettings SplitCommandWords(std::string command_text) {
     } else {
       Beep();
       PrintText(kTooManyWords, kLineEnd);
-      EndRun(kUsageError);
+      EndRun(kUsageError,
+             Message("too many words: an update run takes [/A] [TargetFilename] "
+                     "[RankingFilename]; quote a pattern so that the shell does not expand it"));
     }
   }
   return settings;

@@ -19,7 +19,8 @@ namespace {
 
 // The formula, then the list, in the format; every failure and stop ends the run here, with its
 // lines on standard error.
-std::string ExportedText(ExportFormat format, const std::string& name, int wait_seconds) {
+std::string ExportedText(ExportFormat format, int top, const RunSettings& settings) {
+  const std::string& name = settings.list_file_name;
   bool reading_list = false;
   try {
     LoadBountyFormula();
@@ -27,9 +28,11 @@ std::string ExportedText(ExportFormat format, const std::string& name, int wait_
     RankingTable table;
     reading_list = true;
     // An update run of the list finishes first.
-    const DirectoryLock lock = LockDirectoryOf(name, wait_seconds);
+    const DirectoryLock lock = LockDirectoryOf(name, settings.wait_seconds);
     const ListHeading heading = ReadRankingList(name, table);
-    return ExportOf(format, ExportedListOf(heading, table));
+    ExportedList list = ExportedListOf(heading, table);
+    if (top > 0) KeepHighestRanked(list, top);
+    return ExportOf(format, list);
   } catch (const RunFailure& failure) {
     CloseAll();
     if (reading_list) StopWithListNote(failure, name);
@@ -42,10 +45,9 @@ std::string ExportedText(ExportFormat format, const std::string& name, int wait_
 
 }  // namespace
 
-void RunExport(ExportFormat format, const RunSettings& settings) {
+void RunExport(ExportFormat format, int top, const RunSettings& settings) {
   KeepConsoleInMemory();
-  const std::string output =
-      ExportedText(format, settings.list_file_name, settings.wait_seconds);
+  const std::string output = ExportedText(format, top, settings);
   EndAfterOutput(WriteStandardOutput(output));
 }
 

@@ -91,9 +91,10 @@ class StandardOutputSink {
 
 }  // namespace
 
-void RunHistory(HistoryFormat format, const RunSettings& settings) {
+void RunHistory(HistoryFormat format, int top, const RunSettings& settings) {
   KeepConsoleInMemory();
-  const PilotHistory history = ScannedHistory(settings);
+  PilotHistory history = ScannedHistory(settings);
+  if (top > 0) history.KeepHighestRanked(top);
   StandardOutputSink output;
   WriteHistory(format, history, [&output](std::string_view piece) { output.Add(piece); });
   EndAfterOutput(output.Finish());

@@ -19,7 +19,8 @@ namespace torvik {
 // its console lines on standard error, status 1. A run-time failure of the scan (a log that cannot
 // be read, a full table): its report line on standard error, status 255, nothing on standard
 // output. Standard output that fails: a line naming the error, status 1.
-[[noreturn]] void RunHistory(HistoryFormat format, const RunSettings& settings);
+// With `top` not 0, only the `top` entries ranked highest after the last log are shown.
+[[noreturn]] void RunHistory(HistoryFormat format, int top, const RunSettings& settings);
 
 }  // namespace torvik
 

@@ -5,25 +5,28 @@
 #include <cstring>
 
 #include "services/console.h"
+#include "services/messages.h"
 #include "services/process.h"
 #include "text/number_text.h"
 
 namespace torvik {
 
 void StopWithConsoleNotes() {
-  for (const std::string& line : TakeConsoleLines()) NoteOnStandardError(line);
+  for (const std::string& line : TakeConsoleLines()) NoteOnStandardError(ShownOnConsole(line));
   throw RunEnd(kJobNotDone);
 }
 
 void StopWithListNote(const RunFailure& failure, const std::string& name) {
-  std::string note = name + ": " + std::string(failure.text());
-  if (failure.line() > 0) note += " line " + TrimmedNumber(failure.line());
-  NoteOnStandardError(note);
+  const std::string shown = ShownOnConsole(name);
+  const std::string text(failure.text());
+  NoteOnStandardError(failure.line() > 0
+                          ? Message("%s: %s line %s", {shown, text, TrimmedNumber(failure.line())})
+                          : Message("%s: %s", {shown, text}));
   throw RunEnd(kJobNotDone);
 }
 
 void StopOnRunFailure(const RunFailure& failure) {
-  NoteOnStandardError(FailureReportLine(failure));
+  NoteOnStandardError(ShownOnConsole(FailureReportLine(failure)));
   throw RunEnd(kRunFailed);
 }
 
@@ -34,7 +37,7 @@ void EndAfterConsoleOutput() {
 
 void EndAfterOutput(int error) {
   if (error != 0 && error != EPIPE) {
-    NoteOnStandardError(std::string("standard output: ") + std::strerror(error));
+    NoteOnStandardError(Message("standard output: %s", {std::strerror(error)}));
     throw RunEnd(kJobNotDone);
   }
   throw RunEnd(kJobDone);

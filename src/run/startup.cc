@@ -3,20 +3,22 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "failure/failure.h"
 #include "formula/formula_source.h"
 #include "personal/personal_data.h"
 #include "run/command_words.h"
 #include "run/export_run.h"
+#include "run/help.h"
 #include "run/history_run.h"
 #include "run/options.h"
-#include "run/output_stops.h"
 #include "run/run_settings.h"
 #include "run/update_run.h"
 #include "run/usage.h"
 #include "services/console.h"
 #include "services/files.h"
+#include "services/messages.h"
 #include "services/process.h"
 #include "services/version.h"
 #include "text/sjis.h"
@@ -48,80 +50,79 @@ RunSettings SettingsOf(const std::string& command_text) {
   return settings;
 }
 
-// The refusal of an unknown option: two lines on standard error, the argument as typed, and
-// nothing else shown, read or written.
-[[noreturn]] void RefuseUnknownOption(const std::string& argument) {
-  LineOnStandardError("torvik: unknown option '" + argument + "'");
-  LineOnStandardError("Try 'torvik --help' for more information.");
+// A usage error of the options: its lines on standard error, each after "torvik: ", then the
+// pointer to the help; nothing else shown, read or written.
+[[noreturn]] void RefuseUsage(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) LineOnStandardError("torvik: " + line);
+  LineOnStandardError(Message("Try 'torvik --help' for more information."));
   EndRun(kUsageError);
-}
-
-// A usage error of an option: one line on standard error; nothing else shown, read or written.
-[[noreturn]] void RefuseUsage(const std::string& line) {
-  LineOnStandardError("torvik: " + line);
-  LineOnStandardError("Try 'torvik --help' for more information.");
-  EndRun(kUsageError);
-}
-
-// The export of the list named by the words (at most one; "TORVIK.LST" when none), in place of
-// every other mode: no banner, no screen clearing, nothing but the export on standard output.
-[[noreturn]] void Export(ExportFormat format, const Options& options) {
-  const std::string command_text(TrimRight(TrimLeft(JoinCommandLine(options.words))));
-  const std::string name = command_text;
-  if (ByteFind(name, " ") > 0) RefuseUsage("--export takes one list file name at most");
-  RunSettings settings;
-  settings.list_file_name = name.empty() ? "TORVIK.LST" : name;
-  RunExport(format, settings);
 }
 
 // The history run on the command text's pattern (or /A) and list file name, before anything is
-// shown on the console. A command text without a pattern is a usage error.
-[[noreturn]] void RunHistoryOf(HistoryFormat format, const std::string& command_text) {
-  if (command_text.empty()) RefuseUsage("--history needs a log pattern or /A");
-  // Too many words: their message on standard error, which carries no history.
+// shown on the console. A command text without a pattern, or with more words than a history
+// takes, is a usage error.
+[[noreturn]] void RunHistoryOf(HistoryFormat format, int top, const std::string& command_text,
+                               int wait_seconds) {
+  if (command_text.empty()) RefuseUsage({Message("--history needs a log pattern or /A")});
   KeepConsoleInMemory();
   RunSettings settings;
   try {
     settings = SettingsOf(command_text);
   } catch (const RunEnd&) {
-    for (const std::string& line : TakeConsoleLines()) NoteOnStandardError(line);
-    throw;
+    TakeConsoleLines();
+    RefuseUsage({Message("--history takes a log pattern or /A and one list file name at most")});
   }
-  RunHistory(format, settings);
+  settings.wait_seconds = wait_seconds;
+  RunHistory(format, top, settings);
 }
 
 // Everything from the options to the end of the chosen mode; always ends by an exception.
 [[noreturn]] void Startup() {
   const Options options = ParseOptions(ProgramArguments());
-  if (!options.unknown_option.empty()) RefuseUnknownOption(options.unknown_option);
-  if (options.version) {
-    PrintText(kVersionString, kLineEnd);
-    EndAfterConsoleOutput();
-  }
-  if (options.export_format) Export(*options.export_format, options);
+  if (options.decision == Decision::kError) RefuseUsage(options.error);
+  if (options.decision == Decision::kHelp) ShowHelp();
+  if (options.decision == Decision::kVersion) ShowVersion();
 
   const std::string command_text(TrimRight(TrimLeft(JoinCommandLine(options.words))));
-  if (options.dry_run && ByteFind(command_text, ".DAT") > 0) {
-    RefuseUsage("--dry-run is for an update run, not for AK data files (PILOT.TXT)");
+  const std::string misfit = OptionsMisfit(options, command_text);
+  if (!misfit.empty()) RefuseUsage({misfit});
+  const int wait_seconds = options.wait_seconds.value_or(RunSettings().wait_seconds);
+  // The export of the list the command text names, in place of every other mode: no banner, no
+  // screen clearing, nothing but the export on standard output.
+  if (options.export_format) {
+    RunSettings settings;
+    settings.list_file_name = command_text.empty() ? "TORVIK.LST" : command_text;
+    settings.wait_seconds = wait_seconds;
+    RunExport(*options.export_format, options.top.value_or(0), settings);
   }
-  if (options.history_format) RunHistoryOf(*options.history_format, command_text);
+  if (options.history_format) {
+    RunHistoryOf(*options.history_format, options.top.value_or(0), command_text, wait_seconds);
+  }
+
+  if (options.quiet) SilenceConsole();
   ShowBanner();
-  if (command_text.empty() || options.help) {
-    ShowUsage();
-    // The help's output is its job; the usage text of an empty command line is an own stop.
-    if (options.help) EndAfterConsoleOutput();
-    EndRun(kJobDone);
-  }
+  if (command_text.empty()) ShowUsage();
 
   LoadBountyFormula();
   if (ByteFind(command_text, ".DAT") > 0) {
-    WritePersonalData(command_text, RunSettings().wait_seconds);
+    WritePersonalData(command_text, wait_seconds);
     EndRun(kJobDone);
   }
 
   RunSettings settings = SettingsOf(command_text);
   settings.dry_run = options.dry_run;
+  settings.wait_seconds = wait_seconds;
   RunUpdate(settings);
+}
+
+// Why a run-time failure ended the run, for standard error: the failure's text and the file as
+// the console shows it ("File not found: NOPE.DAT"), or the operation where no file is involved.
+std::string FailureNote(const RunFailure& failure) {
+  const std::string text(failure.text());
+  if (failure.file().empty()) return Message("%s at %s", {text, failure.operation()});
+  std::string file = ShownOnConsole(failure.file());
+  if (!failure.hint().empty()) file += " " + failure.hint();
+  return Message("%s: %s", {text, file});
 }
 
 }  // namespace
@@ -134,13 +135,18 @@ int RunTorvik(int argc, char** argv) {
     Startup();
   } catch (const RunEnd& end) {
     status = end.status();
+    // Where the console is not seen, standard error says why the job was not done.
+    if (!end.note().empty() && !ConsoleSeenOnTerminal()) NoteOnStandardError(end.note());
   } catch (const RunFailure& failure) {
     CloseAll();
     ReportFailure(failure);
+    if (!ConsoleSeenOnTerminal()) NoteOnStandardError(FailureNote(failure));
     status = kRunFailed;
   } catch (const std::bad_alloc&) {
     CloseAll();
-    ReportFailure(RunFailure(kOutOfMemory, "TORVIK"));
+    const RunFailure failure(kOutOfMemory, "TORVIK");
+    ReportFailure(failure);
+    if (!ConsoleSeenOnTerminal()) NoteOnStandardError(FailureNote(failure));
     status = kRunFailed;
   }
   CloseAll();

@@ -13,6 +13,7 @@
 #include "run/output_stops.h"
 #include "services/console.h"
 #include "services/directory_lock.h"
+#include "services/messages.h"
 #include "services/process.h"
 #include "text/number_text.h"
 
@@ -33,7 +34,13 @@ namespace {
     detail += TrimmedNumber(failure.line());
   }
   PrintText(detail, kLineEnd);
-  EndRun(kJobNotDone);
+  const std::string shown = ShownOnConsole(name);
+  const std::string text(failure.text());
+  EndRun(kJobNotDone,
+         failure.line() > 0
+             ? Message("%s cannot be read whole (%s, line %s); it was not changed",
+                       {shown, text, std::to_string(failure.line())})
+             : Message("%s cannot be read whole (%s); it was not changed", {shown, text}));
 }
 
 }  // namespace
@@ -54,12 +61,18 @@ void RunUpdate(const RunSettings& settings) {
 
   const LogSelection selection =
       SelectLogFiles(settings.log_pattern, settings.automatic, heading.list_date);
-  ScanLogFiles(selection.names, settings.log_directory, table);
+  ScanOptions scan;
+  scan.list_file_name = settings.list_file_name;
+  ScanLogFiles(selection.names, settings.log_directory, table, scan);
   SortRankingTable(table);
   WriteRankingList(settings.list_file_name, table, settings.automatic,
                    selection.newest_log_date, settings.dry_run);
-  // A dry run's console output is its product.
-  if (settings.dry_run) EndAfterConsoleOutput();
+  if (settings.dry_run) {
+    NoteOnStandardError(
+        Message("dry run: %s not written", {ShownOnConsole(settings.list_file_name)}));
+    // A dry run's console output is its product.
+    EndAfterConsoleOutput();
+  }
   EndRun(kJobDone);
 }
 

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "failure/failure.h"
 #include "services/console.h"
 
 namespace torvik {
@@ -87,6 +88,7 @@ void ShowUsage() {
   const std::size_t last = std::size(kExplanation) - 1;
   for (std::size_t i = 0; i < last; ++i) PrintText(kExplanation[i], kLineEnd);
   PrintText(kExplanation[last], kNoLineEnd);
+  EndRun(kJobDone);
 }
 
 }  // namespace torvik

@@ -4,8 +4,8 @@
 
 namespace torvik {
 
-// Prints the usage text (labels in colour 6, texts in colour 7).
-void ShowUsage();
+// Prints the usage text (labels in colour 6, texts in colour 7) and ends the run.
+[[noreturn]] void ShowUsage();
 
 }  // namespace torvik
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "services/keyboard.h"
+#include "services/messages.h"
 #include "services/process.h"
 
 namespace torvik {
@@ -81,8 +82,9 @@ void DescriptorDevice::Write(std::string_view bytes) {
 void DescriptorDevice::Flush() {
   if (write_error_ == 0 || error_noted_) return;
   error_noted_ = true;
-  NoteOnStandardError(std::string("cannot write to standard output: ") +
-                      std::strerror(write_error_) + "; the run goes on without console output");
+  NoteOnStandardError(
+      Message("cannot write to standard output: %s; the run goes on without console output",
+              {std::strerror(write_error_)}));
 }
 
 std::string DescriptorDevice::PollKey() {

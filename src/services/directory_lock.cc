@@ -13,6 +13,7 @@
 #include "services/disk.h"
 #include "services/dos_path.h"
 #include "services/file_replacement.h"
+#include "services/messages.h"
 #include "services/process.h"
 
 namespace torvik {
@@ -42,12 +43,17 @@ int LockBefore(const std::string& directory, Clock::time_point deadline) {
 }
 
 [[noreturn]] void GiveUpWaiting(const std::string& name, int wait_seconds) {
+  const std::string shown = ShownOnConsole(name);
   if (wait_seconds == 0) {
-    NoteOnStandardError("another run is at work with " + name + ", and --wait=0 does not wait");
+    NoteOnStandardError(
+        Message("another run is at work with %s, and --wait=0 does not wait", {shown}));
+  } else if (wait_seconds == 1) {
+    NoteOnStandardError(
+        Message("gave up waiting for another run to finish with %s after 1 second", {shown}));
   } else {
-    NoteOnStandardError("gave up waiting for another run to finish with " + name + " after " +
-                        std::to_string(wait_seconds) +
-                        (wait_seconds == 1 ? " second" : " seconds"));
+    NoteOnStandardError(
+        Message("gave up waiting for another run to finish with %s after %s seconds",
+                {shown, std::to_string(wait_seconds)}));
   }
   EndRun(kJobNotDone);
 }
@@ -85,11 +91,11 @@ DirectoryLock LockDirectoryOf(const std::string& name, int wait_seconds) {
   if (name.empty() || name.find('\0') != std::string::npos) return DirectoryLock();
   const HostName host = TranslateDosName(name);
   if (!host.mapped()) return DirectoryLock();
-  const std::string directory =
-      HostDirectoryOf(FinalTargetOf(ResolveLetterCase(host.path)));
+  const std::string directory = HostDirectoryOf(FinalTargetOf(ResolveLetterCase(host.path)));
   int fd = CurrentDisk()->LockDirectory(directory);
   if (fd == -EWOULDBLOCK && wait_seconds > 0) {
-    NoteOnStandardError("waiting for another run to finish with " + name);
+    NoteOnStandardError(
+        Message("waiting for another run to finish with %s", {ShownOnConsole(name)}));
     fd = LockBefore(directory, Clock::now() + std::chrono::seconds(wait_seconds));
   }
   if (fd == -EWOULDBLOCK) GiveUpWaiting(name, wait_seconds);

@@ -9,6 +9,7 @@
 
 #include "failure/failure.h"
 #include "services/disk.h"
+#include "services/messages.h"
 #include "services/process.h"
 #include "text/sjis.h"
 
@@ -90,8 +91,9 @@ void NoteUnmappedDrive(std::string_view name, const HostName& host) {
   static std::set<std::string> noted;
   if (host.mapped() || !noted.insert(host.variable).second) return;
   const std::string drive = host.variable.substr(host.variable.size() - 1) + ":";
-  NoteOnStandardError(std::string(name) + " is on drive " + drive + ", which is not mapped: set " +
-                      host.variable + " to the directory that stands for it");
+  NoteOnStandardError(Message(
+      "%s is on drive %s, which is not mapped: set %s to the directory that stands for it",
+      {ShownOnConsole(name), drive, host.variable}));
 }
 
 std::string ResolveLetterCase(const std::string& path) {

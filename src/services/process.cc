@@ -18,8 +18,8 @@
 
 #include "services/console_device.h"
 #include "services/keyboard.h"
+#include "services/messages.h"
 #include "services/signal_handlers.h"
-#include "services/sjis_to_utf8.h"
 #include "text/sjis.h"
 
 extern char** environ;
@@ -31,7 +31,7 @@ namespace {
 int process_argc = 0;
 char** process_argv = nullptr;
 std::unique_ptr<Keyboard> process_keyboard;
-bool notes_in_utf8 = false;
+bool console_silenced = false;
 
 // So that no file the tool opens can take the place of a standard descriptor.
 void OpenClosedStandardDescriptors() {
@@ -56,15 +56,18 @@ bool HoldsBlankOrEquals(std::string_view name) {
   return false;
 }
 
-// The text with every control byte shown as "?", so no data reaches a terminal raw.
-std::string WithoutControlBytes(std::string_view text) {
-  std::string shown(text);
-  for (char& byte : shown) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value < 0x20 || value == 0x7F) byte = '?';
+// The quiet run's console device: shows nothing, still gives the keys.
+class SilentDevice : public ConsoleDevice {
+ public:
+  explicit SilentDevice(Keyboard* keyboard) : keyboard_(keyboard) {}
+  void Write(std::string_view) override {}
+  std::string PollKey() override {
+    return keyboard_ == nullptr ? std::string() : keyboard_->Poll();
   }
-  return shown;
-}
+
+ private:
+  Keyboard* keyboard_;
+};
 
 // The line and a line end on standard error; a standard error that cannot be written is left alone.
 void WriteStandardErrorLine(std::string line) {
@@ -91,7 +94,7 @@ void StartProcess(int argc, char** argv) {
   const ConsoleSettings settings = ConsoleSettingsFor(
       isatty(kStandardOutput) == 1, std::getenv("TERM"), std::getenv("NO_COLOR"),
       nl_langinfo(CODESET));
-  notes_in_utf8 = settings.utf8;
+  StartMessages(settings.utf8);
   process_keyboard = std::make_unique<Keyboard>(kStandardInput, kStandardOutput);
   StartConsole(settings, std::make_unique<DescriptorDevice>(kStandardOutput,
                                                             process_keyboard.get()));
@@ -176,20 +179,21 @@ std::string SystemDate() {
   return date;
 }
 
-void NoteOnStandardError(std::string_view text) {
+void NoteOnStandardError(std::string_view message) {
   FlushConsole();  // the rows shown so far come first where both go to one terminal or file
   std::string line = "torvik: ";
-  if (notes_in_utf8) {
-    SjisToUtf8().AppendText(WithoutControlBytes(text), line);
-  } else {
-    line += WithoutControlBytes(text);
-  }
+  line += message;
   WriteStandardErrorLine(line);
 }
 
-void LineOnStandardError(std::string_view text) {
-  WriteStandardErrorLine(WithoutControlBytes(text));
+void LineOnStandardError(std::string_view line) { WriteStandardErrorLine(std::string(line)); }
+
+void SilenceConsole() {
+  console_silenced = true;
+  StartConsole(ConsoleSettings{}, std::make_unique<SilentDevice>(process_keyboard.get()));
 }
+
+bool ConsoleSeenOnTerminal() { return !console_silenced && isatty(kStandardOutput) == 1; }
 
 int WriteStandardOutput(std::string_view bytes) {
   size_t written = 0;

@@ -14,7 +14,8 @@
 namespace torvik {
 
 // Prepares the process for a run: descriptors 0-2 opened on /dev/null when closed, SIGPIPE and
-// SIGXFSZ ignored, the locale read (setlocale(LC_CTYPE, "")), the console mode chosen (terminal
+// SIGXFSZ ignored, the locale read (setlocale(LC_CTYPE, "")), the messages' language and
+// catalogue found (StartMessages), the console mode chosen (terminal
 // when standard output is a terminal and TERM is set, not empty and not "dumb"), the keyboard set
 // up (the terminal's mode left alone: see StartKeyboard), and handlers for the ending signals
 // (SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU: end at
@@ -62,14 +63,21 @@ std::string GetEnv(std::string_view name);
 std::string SystemDate();
 
 // Writes one note line on standard error, after flushing the console's output so far: "torvik: ",
-// the text, a line end. The text is bytes like the console's (a file name is Shift-JIS):
-// converted to UTF-8 when the console converts, every control byte shown as "?". A standard
-// error that cannot be written is left alone.
-void NoteOnStandardError(std::string_view text);
+// the message, a line end. The message is ready to be shown (Message, with its names given
+// through ShownOnConsole). A standard error that cannot be written is left alone.
+void NoteOnStandardError(std::string_view message);
 
-// Writes the line on standard error, then a line end: the bytes as they are (the command line is
-// bytes and is not converted), every control byte shown as "?". For the option errors.
-void LineOnStandardError(std::string_view text);
+// Writes the line on standard error as it is, then a line end (the option errors, composed with
+// Message and ShownAsTyped).
+void LineOnStandardError(std::string_view line);
+
+// From here on the console shows nothing on standard output (no screen clearing, no colour, no
+// text), while its keys are still polled: the quiet run (-q).
+void SilenceConsole();
+
+// True when the console is seen: standard output is a terminal and the console is not silenced.
+// Where it is not, why a run did not do its job goes to standard error as well.
+bool ConsoleSeenOnTerminal();
 
 // Writes the bytes to standard output as they are, not through the console (the output of an
 // export), retrying after an interruption. Gives 0 when all were written, else the error number

@@ -1,5 +1,5 @@
-// The tool's version string: the banner shows it, --version prints it and the list writer writes
-// it on the list's last line.
+// The tool's version string, which the banner shows and the list writer writes on the list's last
+// line, and the version line of --version.
 #ifndef TORVIK_SERVICES_VERSION_H_
 #define TORVIK_SERVICES_VERSION_H_
 
@@ -8,6 +8,9 @@
 namespace torvik {
 
 inline constexpr std::string_view kVersionString = "TORVIK.EXE Ver.2.20";
+
+// What --version prints, the name and number as scripts read them.
+inline constexpr std::string_view kVersionLine = "torvik 2.20";
 
 }  // namespace torvik
 

@@ -78,7 +78,15 @@ void ExpectSoundEnd(const BinaryResult& result, const std::string& list_before,
   if (!Completed(result)) {
     EXPECT_EQ(list_after, list_before) << "the list changed";
   }
-  EXPECT_EQ(result.standard_error, "");
+  // Standard output is a file: a run that did not do its job says why in one line, and only then.
+  if (result.exit_status == 0) {
+    EXPECT_EQ(result.standard_error, "");
+  } else {
+    const std::string& note = result.standard_error;
+    EXPECT_TRUE(note.starts_with("torvik: ") && note.ends_with("\n") &&
+                note.find('\n') == note.size() - 1)
+        << note;
+  }
 }
 
 // Logs the scan meets, each next to the example list dated 1993-08-15, in automatic mode.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/pty_run.h"
 #include "support/read_all.h"
@@ -51,6 +52,38 @@ TEST(TerminalTest, UsageTextShowsColoursAndGivesTheCursorBack) {
 
 // Colour 7, the ordinary text colour of the banner, the progress lines and the list, is the
 // terminal's own foreground (SGR 39), never white (37), which is unreadable on a light background.
+// The terminal turns each line end into CR LF.
+std::string OnTerminal(const std::string& text) {
+  std::string shown;
+  for (char byte : text) {
+    if (byte == '\n') shown += '\r';
+    shown += byte;
+  }
+  return shown;
+}
+
+TEST(TerminalTest, HelpVersionAndOptionErrorsAreTheirTextAloneWithoutClearingOrColour) {
+  struct TextCase {
+    std::vector<std::string> arguments;
+    std::string text;
+    int status;
+  };
+  const std::vector<TextCase> cases = {
+      {{"--help"}, SourceFile("tests/e2e/help/en.txt"), 0},
+      {{"-h", "--dry-run", "ZEBO.DAT"}, SourceFile("tests/e2e/help/en.txt"), 0},
+      {{"--version"}, "torvik 2.20\n", 0},
+      {{"--bogus", "-h"},
+       "torvik: unknown option '--bogus'\nTry 'torvik --help' for more information.\n", 2},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    TempDir dir;
+    const PtyResult result = RunTorvikOnPty(In(dir, c.arguments));
+    EXPECT_EQ(result.exit_status, c.status);
+    EXPECT_EQ(result.output, OnTerminal(c.text));
+  }
+}
+
 TEST(TerminalTest, OrdinaryTextIsInTheTerminalsOwnForeground) {
   TempDir dir;
   for (const char* name : {"TORVIK.LST", "930816.LOG"}) dir.Write(name, Example(name));

@@ -69,6 +69,37 @@ TEST(PilotHistoryTest, RanksFollowTheListOrderWithoutTheDead) {
   }
 }
 
+TEST(PilotHistoryTest, KeepsTheEntriesRankedHighestAfterTheLastLogInEveryLog) {
+  // After log 1: B, C, A. After log 2: A rose to the top, C died, D came in third.
+  PilotHistory history;
+  history.TakeSnapshot(TableOf({Record("A", 50, 0), Record("B", 120, 0), Record("C", 80, 0)}),
+                       "L1");
+  history.TakeSnapshot(TableOf({Record("A", 200, 0), Record("B", 120, 0), Record("C", 80, 0, true),
+                                Record("D", 10, 0)}),
+                       "L2");
+  struct Case {
+    int top;
+    std::vector<int> first;  // the standing order after log 1
+    std::vector<int> last;   // after log 2
+  };
+  const std::vector<Case> cases = {
+      {1, {1}, {1}},
+      {2, {2, 1}, {1, 2}},  // C, second after log 1, is dead by the end: not among them
+      {3, {2, 1}, {1, 2, 4}},
+      {50, {2, 1}, {1, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    PilotHistory kept = history;
+    kept.KeepHighestRanked(c.top);
+    EXPECT_EQ(kept.StandingOrder(1), c.first) << c.top;
+    EXPECT_EQ(kept.StandingOrder(2), c.last) << c.top;
+    // The ranks stay those of the whole list.
+    EXPECT_EQ(kept.Point(1, 1).rank, 3);
+  }
+  EXPECT_EQ(history.StandingOrder(1), (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(history.StandingOrder(2), (std::vector<int>{1, 2, 4, 3}));
+}
+
 TEST(PilotHistoryTest, EachEntryKeepsItsNumberAndItsValuesFromLogToLog) {
   RankingTable table = TableOf({Record("ACE", 100, 10), Record("BEE", 50, 20)});
   PilotHistory history;

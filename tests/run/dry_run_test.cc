@@ -20,21 +20,22 @@ struct DryRunCase {
   std::string label;
   std::vector<std::string> files;  // copied from examples/
   std::vector<std::string> arguments;
+  std::string list;  // the list's name in the note of a dry run that reached its end
 };
 
 TEST(DryRunTest, ShowsWhatTheRunWouldDoAndLeavesTheListUntouched) {
   const std::vector<std::string> all = {"TORVIK.LST", "930814.LOG", "930815.LOG", "930816.LOG",
                                         "KANKYOU.DTF"};
   const std::vector<DryRunCase> cases = {
-      {"automatic", all, {"/A"}},
-      {"pattern and list name", all, {"9308*.LOG", "TORVIK.LST"}},
-      {"option after the words", all, {"/A", "TORVIK.LST", "--dry-run"}},
-      {"first run, no list yet", {"930815.LOG", "930816.LOG"}, {"/A"}},
-      {"no log selected", all, {"NONE*.LOG"}},
-      {"list in another directory", all, {"/A", "SUB/NEW.LST"}},
+      {"automatic", all, {"/A"}, "TORVIK.LST"},
+      {"pattern and list name", all, {"9308*.LOG", "torvik.lst"}, "TORVIK.LST"},
+      {"option after the words", all, {"/A", "TORVIK.LST", "--dry-run"}, "TORVIK.LST"},
+      {"first run, no list yet", {"930815.LOG", "930816.LOG"}, {"/A"}, "TORVIK.LST"},
+      {"no log selected", all, {"NONE*.LOG"}, ""},
+      {"list in another directory", all, {"/A", "SUB/NEW.LST"}, "SUB/NEW.LST"},
       // Where the real run cannot replace the list, the dry run fails the same way.
-      {"list's directory missing", all, {"/A", "NOPE/NEW.LST"}},
-      {"list is a directory", all, {"/A", "SUB"}},
+      {"list's directory missing", all, {"/A", "NOPE/NEW.LST"}, ""},
+      {"list is a directory", all, {"/A", "SUB"}, ""},
   };
   for (const DryRunCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -47,14 +48,20 @@ TEST(DryRunTest, ShowsWhatTheRunWouldDoAndLeavesTheListUntouched) {
     const std::vector<std::string> before = dry.List();
     const std::string list_before = dry.Read("TORVIK.LST");
 
-    const BinaryResult expected = RunIn(real, c.arguments);
+    std::vector<std::string> real_arguments = c.arguments;
+    std::erase(real_arguments, "--dry-run");
+    const BinaryResult expected = RunIn(real, real_arguments);
     std::vector<std::string> arguments = c.arguments;
-    if (c.label != "option after the words") arguments.insert(arguments.begin(), "--dry-run");
+    if (arguments == real_arguments) arguments.insert(arguments.begin(), "--dry-run");
     const BinaryResult result = RunIn(dry, arguments);
 
     EXPECT_EQ(result.exit_status, expected.exit_status);
     EXPECT_EQ(result.standard_output, expected.standard_output);
-    EXPECT_EQ(result.standard_error, expected.standard_error);
+    // What the real run says on standard error, and at the end of a dry run that did its job a
+    // note that the list was not written.
+    const std::string end =
+        c.list.empty() ? "" : "torvik: dry run: " + c.list + " not written\n";
+    EXPECT_EQ(result.standard_error, expected.standard_error + end);
     EXPECT_EQ(dry.List(), before) << "a file was made or removed";
     EXPECT_EQ(dry.List("SUB"), std::vector<std::string>{});
     EXPECT_EQ(dry.Read("TORVIK.LST"), list_before);

@@ -97,6 +97,43 @@ TEST(ExportRunTest, EachFormatGoesToStandardOutputAloneAndNoFileIsWritten) {
   }
 }
 
+// The times `part` stands in `text`.
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(ExportRunTest, TopKeepsOnlyThePilotsRankedHighestInEveryRowAndChart) {
+  TempDir dir;
+  dir.Write("TORVIK.LST", Example("TORVIK.LST"));  // five pilots
+  struct TopCase {
+    std::vector<std::string> arguments;
+    std::string counted;  // a part that stands once for each pilot shown
+    int count;
+  };
+  const std::vector<TopCase> cases = {
+      {{"--export=csv", "--top=2"}, ",1993-08-15,", 2},
+      {{"--export=csv", "--top", "5"}, ",1993-08-15,", 5},
+      {{"--export=csv", "--top=1000"}, ",1993-08-15,", 5},
+      {{"--export=json", "--top=3"}, "{\"rank\": ", 3},
+      {{"--export=markdown", "--top=2"}, "\n| ", 3},  // the head and two rows
+      {{"--export=html", "--top=2"}, "<rect class=\"bar\"", 2},
+      {{"--export=html", "--top=2"}, "<tr><td class=\"n\">", 2},
+  };
+  for (const TopCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const BinaryResult result = Export(dir, c.arguments);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(Count(result.standard_output, c.counted), c.count) << result.standard_output;
+  }
+  const BinaryResult two = Export(dir, {"--export=csv", "--top=2"});
+  EXPECT_NE(two.standard_output.find("\r\n2,ベルンハルト,クラウス,"), std::string::npos);
+  EXPECT_EQ(two.standard_output.find("\r\n3,"), std::string::npos);
+}
+
 TEST(ExportRunTest, ListIsNamedLikeTheUpdateRunsList) {
   TempDir dir;
   dir.Write("sub/rank.lst", Example("TORVIK.LST"));

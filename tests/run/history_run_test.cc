@@ -14,6 +14,7 @@
 
 #include "export/pilot_text.h"
 #include "support/ranking_rows.h"
+#include "support/read_all.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -367,6 +368,60 @@ TEST_F(HistoryRunTest, EndsAsTheExportDoesAndWritesNothing) {
     EXPECT_EQ(dir.List(), before);
     for (const auto& [name, bytes] : c.files) EXPECT_EQ(dir.Read(name), bytes);
   }
+}
+
+// The CSV lines of a history, header left out, split into their fields (the names hold no comma).
+std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+TEST(HistoryTopTest, ShowsTheFullHistoryOfTheEntriesRankedHighestAtTheEnd) {
+  TempDir dir;
+  for (const char* name : {"930814.LOG", "930815.LOG", "930816.LOG", "KANKYOU.DTF"}) {
+    dir.Write(name, testing::Example(name));
+  }
+  const BinaryResult full = RunIn(dir.path(), {"--history=csv", "*.LOG"});
+  ASSERT_EQ(full.exit_status, 0) << full.standard_error;
+  const std::vector<std::vector<std::string>> all = CsvRows(full.standard_output);
+  const std::string last_log = all.back()[0];
+  for (int top : {1, 2, 4}) {
+    SCOPED_TRACE(top);
+    // The pilots of ranks 1 to top after the last log, and every line of theirs, in every log.
+    std::vector<std::string> kept;
+    for (const auto& row : all) {
+      if (row[0] == last_log && !row[1].empty() && std::stoi(row[1]) <= top) kept.push_back(row[3]);
+    }
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(top));
+    std::vector<std::vector<std::string>> expected;
+    for (const auto& row : all) {
+      if (std::find(kept.begin(), kept.end(), row[3]) != kept.end()) expected.push_back(row);
+    }
+    const BinaryResult result =
+        RunIn(dir.path(), {"--history=csv", "--top=" + std::to_string(top), "*.LOG"});
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(CsvRows(result.standard_output), expected);
+  }
+  // Every series and chart: the JSON's entries and the page's legend hold the kept ones only.
+  const BinaryResult json = RunIn(dir.path(), {"--history", "json", "--top", "2", "*.LOG"});
+  int entries = 0;
+  for (std::size_t at = 0; (at = json.standard_output.find("\"entry\": ", at)) != std::string::npos;
+       ++at) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2) << json.standard_output;
+  const BinaryResult html = RunIn(dir.path(), {"--history=html", "--top=2", "*.LOG"});
+  EXPECT_NE(html.standard_output.find("上位2名"), std::string::npos);
 }
 
 }  // namespace

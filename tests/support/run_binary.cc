@@ -129,7 +129,7 @@ BinaryResult RunTorvikBinary(const BinaryRun& run) {
   for (const auto& [name, value] : run.environment) env_strings.push_back(name + "=" + value);
 
   std::vector<char*> argv;
-  std::string binary = TORVIK_BINARY;
+  std::string binary = run.binary.empty() ? TORVIK_BINARY : run.binary;
   argv.push_back(binary.data());
   std::vector<std::string> args = run.arguments;
   for (std::string& arg : args) argv.push_back(arg.data());

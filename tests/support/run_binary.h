@@ -14,6 +14,8 @@
 namespace torvik::testing {
 
 struct BinaryRun {
+  // The binary to run: a copy of the built one, say; "" for the built one (TORVIK_BINARY).
+  std::string binary;
   std::vector<std::string> arguments;
   std::string working_directory;
   // The environment starts empty apart from PATH; these are added (LC_ALL=C unless given).
