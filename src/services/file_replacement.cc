@@ -51,13 +51,7 @@ void ForgetTemporary(int& slot) {
 }
 
 std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string DirectoryPrefix(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return path.substr(HostDirectoryPrefix(path).size());
 }
 
 constexpr uint32_t kStickyBit = 01000;
@@ -98,7 +92,7 @@ std::string TemporaryPrefix(const std::string& target) {
 
 std::string TemporaryName(const std::string& target) {
   static unsigned long counter = 0;
-  return DirectoryPrefix(target) + TemporaryPrefix(target) + std::to_string(ProcessNumber()) +
+  return HostDirectoryPrefix(target) + TemporaryPrefix(target) + std::to_string(ProcessNumber()) +
          "-" + std::to_string(++counter) + std::string(kTemporaryEnd);
 }
 
@@ -133,7 +127,7 @@ void RemoveLeftovers(const std::string& target, const std::string& directory) {
   for (const std::string& entry : entries) {
     const long creator = CreatorOf(entry, prefix);
     if (creator <= 0 || ProcessExists(creator)) continue;
-    const std::string path = DirectoryPrefix(target) + entry;
+    const std::string path = HostDirectoryPrefix(target) + entry;
     FileStatus status;
     if (disk->LinkStat(path, &status) == 0 && status.kind == FileStatus::Kind::kRegular &&
         status.owner == EffectiveUser()) {
@@ -234,7 +228,7 @@ std::string FinalTargetOf(std::string path, bool* foreign_link) {
     if (foreign_link != nullptr && status.owner != EffectiveUser() && status.owner != 0) {
       *foreign_link = true;
     }
-    path = link[0] == '/' ? link : DirectoryPrefix(path) + link;
+    path = HostRootLength(link) > 0 ? link : HostDirectoryPrefix(path) + link;
   }
   return path;  // a loop: the checks below report it
 }

@@ -22,6 +22,10 @@ namespace torvik {
 // character set of the locale (LC_CTYPE). `names_in_utf8`: whether the console converts Shift-JIS
 // to UTF-8, so that ShownOnConsole shows names as the console does.
 void StartMessages(bool names_in_utf8);
+// The platform's part of StartMessages: the language chosen and the catalogue found. On Windows
+// the Japanese catalogue is built into the binary, and when none of LC_ALL, LC_MESSAGES and LANG
+// is set the user's interface language chooses (GetUserDefaultUILanguage); translations are UTF-8.
+void OpenCatalogue();
 
 // The English text in the user's message language; the English text itself where the catalogue
 // has no translation for it (never an empty text for a text that is not empty).

@@ -150,7 +150,7 @@ TEST_F(DirectorySearchTest, ANewSearchReplacesTheOldOne) {
 }
 
 TEST_F(DirectorySearchTest, ADirectoryThatCannotBeReadIsAFailure) {
-  PosixDisk real;
+  SystemDisk real;
   FaultyDisk disk(&real);
   ScopedDisk scoped(&disk);
   disk.FailCall(DiskCall::kListDirectory, 1, EACCES);
