@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -113,7 +114,11 @@ long CreatorOf(std::string_view entry, const std::string& prefix) {
       !WrittenNumber(entry.substr(dash + 1))) {
     return 0;
   }
-  return std::stol(std::string(entry.substr(0, dash)));
+  // A number beyond the process ids of the platform (long has 32 bits on Windows) names none.
+  long creator = 0;
+  const std::string_view digits = entry.substr(0, dash);
+  const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), creator);
+  return parsed.ec == std::errc() ? creator : 0;
 }
 
 // Removes the regular files of the target's temporary naming that belong to the running user and
