@@ -109,8 +109,8 @@ void NoteNameWithoutShiftJis(const std::string& directory, const std::wstring& n
   WidePath(directory, &full);
   full += L"/" + name;
   if (!noted.insert(full).second) return;
-  std::string shown = directory.empty() ? std::string() : ShownOnConsole(directory) + "/";
-  shown += Utf8FromWide(name);
+  std::string shown = directory.empty() ? std::string() : directory + "/";
+  shown = ShownOnConsole(shown + ShiftJisOrQuestionMarks(name));
   NoteOnStandardError(Message(
       "%s is left out: its name has no Shift-JIS form (code page 932), which TORVIK's names are",
       {shown}));

@@ -45,7 +45,7 @@ int PlaceholderNumber(std::string_view text, std::size_t at, std::size_t& length
 
 void StartMessages(bool names_in_utf8) {
   shown_in_utf8 = names_in_utf8;
-  OpenCatalogue();
+  OpenCatalogue(names_in_utf8);
 }
 
 std::string Message(const char* english, std::initializer_list<std::string_view> values) {

@@ -44,7 +44,8 @@ std::string CatalogueDirectory() {
 
 }  // namespace
 
-void OpenCatalogue() {
+// gettext converts to the character set of LC_CTYPE, which `utf8` only tells.
+void OpenCatalogue(bool) {
   std::setlocale(LC_MESSAGES, "");
   bindtextdomain(kDomain, CatalogueDirectory().c_str());
 }

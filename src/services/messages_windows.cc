@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The message catalogue on Windows, which has no GNU gettext: the Japanese catalogue compiled by
 // msgfmt at build time is built into the binary and read here, and the language is chosen as
-// gettext chooses it, with the user's interface language where no variable says.
+// gettext chooses it, with the user's interface language where no variable says. The texts are
+// UTF-8 for a console (whose wide-character functions show them right), else Shift-JIS, as they
+// are on POSIX in a Shift-JIS locale.
 #include <windows.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "services/messages.h"
 #include "services/process.h"
+#include "services/wide_text_windows.h"
 
 namespace torvik {
 
@@ -21,6 +24,7 @@ extern const std::size_t kJapaneseCatalogueSize;
 namespace {
 
 bool g_japanese = false;
+bool g_utf8 = false;  // the translations in UTF-8 (else Shift-JIS)
 
 constexpr uint32_t kMoMagic = 0x950412de;
 
@@ -92,13 +96,17 @@ bool JapaneseIsChosen() {
 
 }  // namespace
 
-void OpenCatalogue() { g_japanese = kJapaneseCatalogueSize > 0 && JapaneseIsChosen(); }
+void OpenCatalogue(bool utf8) {
+  g_japanese = kJapaneseCatalogueSize > 0 && JapaneseIsChosen();
+  g_utf8 = utf8;
+}
 
 std::string Translated(const char* english) {
   if (english[0] == '\0') return "";
   if (g_japanese) {
     const std::string_view translation = Lookup(english);
-    if (!translation.empty()) return std::string(translation);
+    if (!translation.empty() && g_utf8) return std::string(translation);
+    if (!translation.empty()) return ShiftJisOrQuestionMarks(WideFromUtf8(translation));
   }
   return english;
 }

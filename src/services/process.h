@@ -7,7 +7,8 @@
 // "dumb"), restored at the end; terminal output is converted from Shift-JIS for the
 // wide-character console functions, and a transcript (output redirected) is Shift-JIS unchanged;
 // the arguments and the environment come from the wide-character functions in code page 932; the
-// tool's own texts are UTF-8, shown on a console through the wide-character functions; Ctrl-C,
+// tool's own texts are UTF-8 when standard output is a console, else Shift-JIS (as in a Shift-JIS
+// locale on POSIX), and a console shows them through the wide-character functions; Ctrl-C,
 // Ctrl-Break and the closing of the console end the run as the signals do on POSIX, with status
 // 0xC000013A (services/signal_handlers.h).
 #ifndef TORVIK_SERVICES_PROCESS_H_

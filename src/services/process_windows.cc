@@ -13,6 +13,7 @@
 #include "services/messages.h"
 #include "services/process.h"
 #include "services/signal_handlers.h"
+#include "services/sjis_to_utf8.h"
 #include "services/system_error_windows.h"
 #include "services/wide_text_windows.h"
 
@@ -22,6 +23,8 @@ namespace {
 
 std::unique_ptr<Keyboard> process_keyboard;
 bool console_silenced = false;
+// The tool's own texts are UTF-8 (standard output is a console) or Shift-JIS (services/messages.h).
+bool texts_in_utf8 = false;
 
 // So that a run started without standard handles (from a program without a console) reads and
 // writes NUL as a POSIX run reads and writes /dev/null.
@@ -58,11 +61,13 @@ void StartProcess(int, char**) {
   const std::string term = GetEnv("TERM");
   const std::string no_color = GetEnv("NO_COLOR");
   // What goes to a console is converted to UTF-8 and then to the console's wide characters; a
-  // redirected transcript stays Shift-JIS.
+  // redirected transcript stays Shift-JIS, and so do the tool's own texts then, as on POSIX in a
+  // Shift-JIS locale.
   const ConsoleSettings settings =
       ConsoleSettingsFor(terminal, term.empty() ? "console" : term.c_str(),
                          no_color.empty() ? nullptr : no_color.c_str(), console ? "UTF-8" : "");
-  StartMessages(true);
+  texts_in_utf8 = console;
+  StartMessages(texts_in_utf8);
   process_keyboard = std::make_unique<Keyboard>(kStandardInput, kStandardOutput);
   StartConsole(settings, std::make_unique<DescriptorDevice>(kStandardOutput,
                                                             process_keyboard.get()));
@@ -111,10 +116,14 @@ std::string SystemDate() {
   return date;
 }
 
+// A console shows the line converted from the texts' character set; a file or a pipe gets its
+// bytes.
 void LineOnStandardError(std::string_view line) {
   std::string text(line);
   text += '\n';
-  WriteText(GetStdHandle(STD_ERROR_HANDLE), text);
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (IsConsole(error) && !texts_in_utf8) text = SjisToUtf8().Convert(text);
+  WriteText(error, text);
 }
 
 void SilenceConsole() {

@@ -72,17 +72,6 @@ std::wstring WideFromUtf8(std::string_view text) {
   return wide;
 }
 
-std::string Utf8FromWide(std::wstring_view wide) {
-  std::string text;
-  if (wide.empty()) return text;
-  const int size = static_cast<int>(wide.size());
-  const int count = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  if (count <= 0) return text;
-  text.resize(static_cast<std::size_t>(count));
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), count, nullptr, nullptr);
-  return text;
-}
-
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;

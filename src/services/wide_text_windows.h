@@ -20,9 +20,8 @@ bool ShiftJisFromWide(std::wstring_view wide, std::string* name);
 // As ShiftJisFromWide, with "?" for each character that has no form.
 std::string ShiftJisOrQuestionMarks(std::wstring_view wide);
 
-// UTF-8 and UTF-16 both ways; a byte sequence that is no UTF-8 gives U+FFFD.
+// UTF-8 in UTF-16; a byte sequence that is no UTF-8 gives U+FFFD.
 std::wstring WideFromUtf8(std::string_view text);
-std::string Utf8FromWide(std::wstring_view wide);
 
 // True when the handle is a console's screen buffer (or its input, for an input handle).
 bool IsConsole(HANDLE handle);
