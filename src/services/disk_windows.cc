@@ -112,7 +112,7 @@ void NoteNameWithoutShiftJis(const std::string& directory, const std::wstring& n
   std::string shown = directory.empty() ? std::string() : directory + "/";
   shown = ShownOnConsole(shown + ShiftJisOrQuestionMarks(name));
   NoteOnStandardError(Message(
-      "%s is left out: its name has no Shift-JIS form (code page 932), which TORVIK's names are",
+      "%s is left out: its name has no Shift-JIS form (code page 932)",
       {shown}));
 }
 
