@@ -228,6 +228,8 @@ int SystemDisk::CheckWritable(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return LastErrorResult();
   const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  // A directory's read-only attribute only marks a customised folder; a file's is the user's word.
+  if (!directory && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return -EACCES;
   const HANDLE handle =
       CreateFileW(wide.c_str(), directory ? FILE_ADD_FILE : GENERIC_WRITE, kShareAll, nullptr,
                   OPEN_EXISTING, directory ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr);
