@@ -122,16 +122,4 @@ BinaryResult RunTorvikBinary(const BinaryRun& run) {
   return result;
 }
 
-BinaryRun BinaryRunIn(const TempDir& dir, std::vector<std::string> arguments) {
-  BinaryRun run;
-  run.arguments = std::move(arguments);
-  run.working_directory = dir.path().string();
-  run.timeout = std::chrono::minutes(1);
-  return run;
-}
-
-BinaryResult RunIn(const TempDir& dir, std::vector<std::string> arguments) {
-  return RunTorvikBinary(BinaryRunIn(dir, std::move(arguments)));
-}
-
 }  // namespace torvik::testing
