@@ -301,7 +301,9 @@ int SystemDisk::Sync(int fd) { return FlushFileBuffers(HandleOf(fd)) ? 0 : LastE
 
 int SystemDisk::Close(int fd) { return _close(fd) == 0 ? 0 : -EBADF; }
 
-int SystemDisk::StatusOf(int fd, FileStatus* status) { return StatusOfHandle(HandleOf(fd), status); }
+int SystemDisk::StatusOf(int fd, FileStatus* status) {
+  return StatusOfHandle(HandleOf(fd), status);
+}
 
 int SystemDisk::Stat(const std::string& path, FileStatus* status) {
   int result = 0;

@@ -10,7 +10,9 @@ namespace {
 
 bool IsSeparator(char byte) { return byte == '/' || byte == '\\'; }
 
-bool IsAsciiLetter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+bool IsAsciiLetter(char byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
 
 }  // namespace
 
