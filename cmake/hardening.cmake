@@ -18,6 +18,20 @@ include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
 
+# Windows (MinGW-w64): an executable with address space layout randomisation (a relocatable,
+# high-entropy image), data execution prevention and stack protection; the PE format has no RELRO
+# and MinGW's C library no _FORTIFY_SOURCE of glibc's kind.
+if(WIN32)
+  add_compile_options(-fstack-protector-strong)
+  add_link_options(-fstack-protector-strong LINKER:--dynamicbase LINKER:--nxcompat
+                   LINKER:--high-entropy-va)
+  message(STATUS "Hardening: dynamic base, high-entropy addresses, NX compatibility, "
+                 "stack protector")
+  add_compile_options(
+    "$<$<CONFIG:Release>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.;-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
+  return()
+endif()
+
 check_pie_supported(OUTPUT_VARIABLE torvik_pie_output LANGUAGES CXX)
 if(CMAKE_CXX_LINK_PIE_SUPPORTED)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)

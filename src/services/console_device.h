@@ -1,5 +1,5 @@
 // The console device of a run: bytes to a file descriptor (standard output), keys from the
-// keyboard of standard input.
+// keyboard of standard input (console_device_posix.cc, console_device_windows.cc).
 #ifndef TORVIK_SERVICES_CONSOLE_DEVICE_H_
 #define TORVIK_SERVICES_CONSOLE_DEVICE_H_
 
@@ -46,6 +46,17 @@ class DescriptorDevice : public ConsoleDevice {
   volatile bool broken_ = false;
   volatile int write_error_ = 0;  // the errno of the failed write, unless EPIPE
   bool error_noted_ = false;
+};
+
+// The quiet run's console device: shows nothing, still gives the keys of `keyboard` (may be null).
+class SilentDevice : public ConsoleDevice {
+ public:
+  explicit SilentDevice(Keyboard* keyboard) : keyboard_(keyboard) {}
+  void Write(std::string_view) override {}
+  std::string PollKey() override;
+
+ private:
+  Keyboard* keyboard_;
 };
 
 }  // namespace torvik

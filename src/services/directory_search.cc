@@ -36,7 +36,7 @@ bool IsListable(const std::string& directory, const std::string& name) {
   if (name.empty() || name[0] == '.') return false;
   FileStatus status;
   return CurrentDisk()->Stat(directory + name, &status) == 0 &&
-         status.kind == FileStatus::Kind::kRegular;
+         status.kind == FileStatus::Kind::kRegular && !status.hidden;
 }
 
 struct Search {

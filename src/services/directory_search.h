@@ -14,10 +14,11 @@ namespace torvik {
 bool MatchesDosPattern(std::string_view name, std::string_view pattern);
 
 // The names the pattern finds, sorted in byte order: bare names as the directory holds them, of
-// regular files (a symbolic link to one counts), never of directories or of names beginning with
-// ".". The directory part is mapped like a file name (services/dos_path.h); a directory that does
-// not exist, or a drive that is not mapped, gives no names. Any other failure to read the
-// directory is raised, named FindFirst, with the pattern as the file.
+// regular files (a symbolic link to one counts), never of directories, of names beginning with
+// "." or (on Windows) of files with the hidden or system attribute. The directory part is mapped
+// like a file name (services/dos_path.h); a directory that does not exist, or a drive that is not
+// mapped, gives no names. Any other failure to read the directory is raised, named FindFirst,
+// with the pattern as the file.
 std::vector<std::string> SearchDirectory(const std::string& pattern);
 
 }  // namespace torvik

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -65,14 +64,18 @@ HostName TranslateDosName(std::string_view name) {
   if (HasDrivePrefix(name)) {
     const std::string variable = std::string("TORVIK_DRIVE_") +
                                  static_cast<char>(FoldLetter(static_cast<unsigned char>(name[0])));
-    const char* value = std::getenv(variable.c_str());
-    if (value == nullptr || *value == '\0') {
+    const std::string value = GetEnv(variable);
+    const std::optional<std::string> real_drive = RealDrive(variable.back());
+    if (!value.empty()) {
+      host.path = DriveDirectory(value);
+      host.path += '/';
+    } else if (real_drive) {
+      host.path = *real_drive;
+    } else {
       host.hint = "(set " + variable + ")";
       host.variable = variable;
       return host;
     }
-    host.path = value;
-    host.path += '/';
     name.remove_prefix(2);
   }
   for (std::size_t i = 0; i < name.size();) {
@@ -154,10 +157,16 @@ std::size_t DirectoryPartLength(std::string_view name) {
 }
 
 std::string HostDirectoryOf(const std::string& path) {
+  const std::size_t root = HostRootLength(path);
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  if (slash == 0) return "/";
+  if (slash == std::string::npos || slash < root) return path.substr(0, root);
   return path.substr(0, slash);
+}
+
+std::string HostDirectoryPrefix(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t end = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, std::max(end, HostRootLength(path)));
 }
 
 }  // namespace torvik

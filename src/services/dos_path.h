@@ -1,7 +1,8 @@
 // DOS file names on the host file system.
 //
 // A name such as "A:\QV\RANK.LST" becomes a host path: a drive prefix (a letter and ":") is
-// replaced by the directory in the environment variable TORVIK_DRIVE_<LETTER> followed by "/";
+// replaced by the directory in the environment variable TORVIK_DRIVE_<LETTER> followed by "/" (on
+// Windows, where the variable is not set, the drive is the real one and stays);
 // every "\" that is a character of its own (not the second byte of a double-byte character)
 // becomes "/", and a "/" stays. Names ignore letter case: a path component that does not exist as
 // written is looked up in its directory, one-byte letters compared without case, and the first
@@ -10,6 +11,7 @@
 #define TORVIK_SERVICES_DOS_PATH_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +52,20 @@ std::size_t DirectoryPartLength(std::string_view name);
 
 // The parent directory of a host path as the file functions take it ("" for the current one).
 std::string HostDirectoryOf(const std::string& path);
+// The host path up to and including its last separator (its root, such as "C:" on Windows, where it
+// has none), "" for a bare name.
+std::string HostDirectoryPrefix(const std::string& path);
+
+// The platform's rules of host paths (dos_path_posix.cc, dos_path_windows.cc).
+// The host path of the drive with this letter (upper case) when its TORVIK_DRIVE_<L> is not set or
+// empty: none on POSIX, where such a drive is not mapped; on Windows the real drive ("A:").
+std::optional<std::string> RealDrive(char letter);
+// A TORVIK_DRIVE_<L> value as a host path: as it is on POSIX; on Windows with every "\" that is
+// a character of its own made a "/", as in the rest of the name.
+std::string DriveDirectory(std::string_view value);
+// The length of the root at the start of a host path, 0 for a relative one: "/" on POSIX; on
+// Windows also "C:", "C:/" and "//server/share/".
+std::size_t HostRootLength(std::string_view path);
 
 }  // namespace torvik
 

@@ -21,7 +21,9 @@ constexpr ErrorEntry kErrorFailures[] = {
     {ENAMETOOLONG, kBadFileName},
     {EINVAL, kBadFileName},
     {ENOSPC, kDiskFull},
+#ifdef EDQUOT  // quotas: not an errno value of Windows, whose disk gives ENOSPC for them
     {EDQUOT, kDiskFull},
+#endif
     {EFBIG, kDiskFull},
     {ENOMEM, kOutOfMemory},
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -51,13 +52,7 @@ void ForgetTemporary(int& slot) {
 }
 
 std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string DirectoryPrefix(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return path.substr(HostDirectoryPrefix(path).size());
 }
 
 constexpr uint32_t kStickyBit = 01000;
@@ -98,7 +93,7 @@ std::string TemporaryPrefix(const std::string& target) {
 
 std::string TemporaryName(const std::string& target) {
   static unsigned long counter = 0;
-  return DirectoryPrefix(target) + TemporaryPrefix(target) + std::to_string(ProcessNumber()) +
+  return HostDirectoryPrefix(target) + TemporaryPrefix(target) + std::to_string(ProcessNumber()) +
          "-" + std::to_string(++counter) + std::string(kTemporaryEnd);
 }
 
@@ -119,7 +114,11 @@ long CreatorOf(std::string_view entry, const std::string& prefix) {
       !WrittenNumber(entry.substr(dash + 1))) {
     return 0;
   }
-  return std::stol(std::string(entry.substr(0, dash)));
+  // A number beyond the process ids of the platform (long has 32 bits on Windows) names none.
+  long creator = 0;
+  const std::string_view digits = entry.substr(0, dash);
+  const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), creator);
+  return parsed.ec == std::errc() ? creator : 0;
 }
 
 // Removes the regular files of the target's temporary naming that belong to the running user and
@@ -133,7 +132,7 @@ void RemoveLeftovers(const std::string& target, const std::string& directory) {
   for (const std::string& entry : entries) {
     const long creator = CreatorOf(entry, prefix);
     if (creator <= 0 || ProcessExists(creator)) continue;
-    const std::string path = DirectoryPrefix(target) + entry;
+    const std::string path = HostDirectoryPrefix(target) + entry;
     FileStatus status;
     if (disk->LinkStat(path, &status) == 0 && status.kind == FileStatus::Kind::kRegular &&
         status.owner == EffectiveUser()) {
@@ -234,7 +233,7 @@ std::string FinalTargetOf(std::string path, bool* foreign_link) {
     if (foreign_link != nullptr && status.owner != EffectiveUser() && status.owner != 0) {
       *foreign_link = true;
     }
-    path = link[0] == '/' ? link : DirectoryPrefix(path) + link;
+    path = HostRootLength(link) > 0 ? link : HostDirectoryPrefix(path) + link;
   }
   return path;  // a loop: the checks below report it
 }

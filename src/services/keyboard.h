@@ -2,11 +2,16 @@
 // mode without echo, and only by the run that polls keys, only while it is in the terminal's
 // foreground process group, and only when the terminal is also where the run's screen goes (in
 // `torvik /A | less` the keys are the pager's); any other input gives one byte per poll.
+//
+// On Windows a console is read as key events, which need no mode of the console: ESC is its key,
+// a cursor or function key gives the same two bytes as on a terminal, any other key the code page
+// 932 bytes of its character; only the run that polls keys reads them, and only when standard
+// output is the console too. Suspend, Resume and Restore have nothing to give back there. Input
+// that is not a console (a pipe, a file, NUL) gives one byte per poll as on POSIX.
 #ifndef TORVIK_SERVICES_KEYBOARD_H_
 #define TORVIK_SERVICES_KEYBOARD_H_
 
-#include <termios.h>
-
+#include <memory>
 #include <string>
 
 namespace torvik {
@@ -43,22 +48,8 @@ class Keyboard {
   void Restore() noexcept;
 
  private:
-  bool InForeground() const noexcept;
-  bool WaitForByte(int milliseconds) const;
-  int ReadByte();
-  std::string PollTerminal();
-  std::string PollStream();
-  std::string ReadSpecialKey();
-
-  int fd_;
-  bool is_terminal_;
-  bool is_screen_;                  // the terminal is also where the screen goes
-  volatile bool wanted_ = false;    // Start has been called and Restore not yet
-  volatile bool changed_ = false;   // the mode was changed, and saved_ is what it was
-  volatile bool polling_ = false;   // the terminal is in a mode to poll keys in
-  termios saved_{};                 // the mode found when it was last changed
-  bool exhausted_ = false;          // a non-terminal input has reached its end
-  int pushed_back_ = -1;            // a byte read ahead, -1 when none
+  struct State;  // the platform's (keyboard_posix.cc, keyboard_windows.cc)
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace torvik

@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The message catalogue through GNU gettext, and the filling in of a message's placeholders.
+// The filling in of a message's placeholders and the names as the console shows them; the
+// catalogue itself is the platform's (messages_posix.cc, messages_windows.cc).
 #include "services/messages.h"
 
-#include <libintl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <clocale>
 #include <string>
 #include <vector>
 
@@ -16,35 +12,7 @@ namespace torvik {
 
 namespace {
 
-constexpr char kDomain[] = "torvik";
-
 bool shown_in_utf8 = false;
-
-bool IsDirectory(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// The directory of the running binary, "" when it cannot be told.
-std::string BinaryDirectory() {
-  std::vector<char> path(4096);
-  const ssize_t size = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (size <= 0) return "";
-  std::string binary(path.data(), static_cast<std::size_t>(size));
-  return binary.substr(0, binary.rfind('/'));
-}
-
-// Where the catalogues are: the build tree's locale/ beside the binary, the installed tree's
-// share/locale as seen from the binary's bin/, or the configured install directory.
-std::string CatalogueDirectory() {
-  const std::string binary_directory = BinaryDirectory();
-  if (!binary_directory.empty()) {
-    if (IsDirectory(binary_directory + "/locale")) return binary_directory + "/locale";
-    const std::string installed = binary_directory + "/" TORVIK_LOCALE_DIR_FROM_BINARY;
-    if (IsDirectory(installed)) return installed;
-  }
-  return TORVIK_LOCALE_DIR;
-}
 
 bool IsControlByte(char byte) {
   const auto value = static_cast<unsigned char>(byte);
@@ -77,13 +45,7 @@ int PlaceholderNumber(std::string_view text, std::size_t at, std::size_t& length
 
 void StartMessages(bool names_in_utf8) {
   shown_in_utf8 = names_in_utf8;
-  std::setlocale(LC_MESSAGES, "");
-  bindtextdomain(kDomain, CatalogueDirectory().c_str());
-}
-
-std::string Translated(const char* english) {
-  if (english[0] == '\0') return "";
-  return dgettext(kDomain, english);
+  OpenCatalogue(names_in_utf8);
 }
 
 std::string Message(const char* english, std::initializer_list<std::string_view> values) {

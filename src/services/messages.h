@@ -22,6 +22,12 @@ namespace torvik {
 // character set of the locale (LC_CTYPE). `names_in_utf8`: whether the console converts Shift-JIS
 // to UTF-8, so that ShownOnConsole shows names as the console does.
 void StartMessages(bool names_in_utf8);
+// The platform's part of StartMessages: the language chosen and the catalogue found. POSIX: the
+// translations come in the locale's character set (UTF-8 exactly when `utf8` is true). Windows:
+// the Japanese catalogue is built into the binary, the user's interface language chooses when
+// none of LC_ALL, LC_MESSAGES and LANG is set (GetUserDefaultUILanguage), and the translations
+// come in UTF-8 when `utf8` is true (output to a console), else in Shift-JIS.
+void OpenCatalogue(bool utf8);
 
 // The English text in the user's message language; the English text itself where the catalogue
 // has no translation for it (never an empty text for a text that is not empty).

@@ -1,6 +1,16 @@
 // The process services: the command line, the environment, the system date, the start and the end
 // of the process (standard descriptors, signals, locale, console mode, keyboard mode) and the
-// failure report.
+// failure report. The platform's parts are in process_posix.cc and process_windows.cc.
+//
+// On Windows: the standard handles that are missing are opened on NUL; the console mode is
+// terminal on a real console whose virtual terminal processing can be switched on (and TERM is not
+// "dumb"), restored at the end; terminal output is converted from Shift-JIS for the
+// wide-character console functions, and a transcript (output redirected) is Shift-JIS unchanged;
+// the arguments and the environment come from the wide-character functions in code page 932; the
+// tool's own texts are UTF-8 when standard output is a console, else Shift-JIS (as in a Shift-JIS
+// locale on POSIX), and a console shows them through the wide-character functions; Ctrl-C,
+// Ctrl-Break and the closing of the console end the run as the signals do on POSIX, with status
+// 0xC000013A (services/signal_handlers.h).
 #ifndef TORVIK_SERVICES_PROCESS_H_
 #define TORVIK_SERVICES_PROCESS_H_
 
@@ -56,8 +66,11 @@ ConsoleSettings ConsoleSettingsFor(bool output_is_terminal, const char* term, co
                                    std::string_view codeset);
 
 // The value of the environment variable, or "". A name that is "" or holds a blank or "=" fails
-// with 5 "Illegal function call". Names are matched exactly.
+// with 5 "Illegal function call". Names are matched exactly (on Windows without letter case, as
+// Windows matches them).
 std::string GetEnv(std::string_view name);
+// The platform's lookup behind GetEnv, for a name already checked.
+std::string EnvironmentValue(std::string_view name);
 
 // Today's local date as ten characters: YYYY-MM-DD.
 std::string SystemDate();

@@ -51,7 +51,7 @@ class SjisToUtf8 {
   const Form& FormOf(std::string_view character);
   Form Converted(std::string_view character);
 
-  void* converter_;  // the iconv descriptor, or (iconv_t)-1 when the table is not available
+  void* converter_;  // POSIX: the iconv descriptor, or (iconv_t)-1 when the table is not there
   FormRow single_;   // the one-byte characters
   std::array<std::unique_ptr<FormRow>, 256> pairs_;  // by the first byte, made on first use
 };

@@ -11,6 +11,8 @@
 //   transcript  the expected standard output
 //   stderr      the expected standard error (optional: nothing)
 //   status      the expected exit status
+// On Windows, where drive letters are real drives, transcript.windows, stderr.windows and
+// status.windows stand for the files of those names where a scenario has them.
 // In args, env, after/, transcript and stderr, @DIR@ stands for the working directory, @TODAY@ for the
 // local date as YYYY-MM-DD and @TODAY_MD@ for the month and day in full-width digits with "／"
 // between them, as a list title written today shows them.
@@ -85,6 +87,14 @@ std::vector<std::string> ScenarioNames() {
   return names;
 }
 
+// The expected file of the scenario for the platform the test runs on.
+fs::path Expected(const fs::path& scenario, const std::string& name) {
+#ifdef _WIN32
+  if (fs::exists(scenario / (name + ".windows"))) return scenario / (name + ".windows");
+#endif
+  return scenario / name;
+}
+
 class Scenario : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Scenario, LeavesTheExpectedFilesTranscriptAndStatus) {
@@ -108,10 +118,11 @@ TEST_P(Scenario, LeavesTheExpectedFilesTranscriptAndStatus) {
 
   const BinaryResult result = RunTorvikBinary(run);
 
-  EXPECT_EQ(result.exit_status, std::stoi(ReadAll(scenario / "status")));
-  EXPECT_EQ(result.standard_output, Substitute(ReadAll(scenario / "transcript"), dir));
+  EXPECT_EQ(result.exit_status, std::stoi(ReadAll(Expected(scenario, "status"))));
+  EXPECT_EQ(result.standard_output, Substitute(ReadAll(Expected(scenario, "transcript")), dir));
+  const fs::path stderr_file = Expected(scenario, "stderr");
   const std::string expected_error =
-      fs::exists(scenario / "stderr") ? Substitute(ReadAll(scenario / "stderr"), dir) : "";
+      fs::exists(stderr_file) ? Substitute(ReadAll(stderr_file), dir) : "";
   EXPECT_EQ(result.standard_error, expected_error);
   const fs::path expected_root =
       fs::exists(scenario / "after") ? scenario / "after" : scenario / "before";

@@ -102,8 +102,10 @@ TEST_F(ScanLogFilesTest, ShowsOneCompleteProgressLinePerLog) {
        Progress("1/1", "ABCDEFGHIJK", "   0/   0") + "\n"},
       {"blanks at the end of the 12 bytes are dropped", {{"930815      X.LOG", "A\r\n"}},
        Progress("1/1", "930815", "   0/   0") + "\n"},
+#ifndef _WIN32  // a Windows file name holds no control byte
       {"a control byte in the name is shown as ?", {{"A\tB.LOG", "A\r\n"}},
        Progress("1/1", "A?B.LOG", "   0/   0") + "\n"},
+#endif
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.label);

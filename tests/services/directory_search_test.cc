@@ -121,7 +121,7 @@ TEST_F(DirectorySearchTest, FindsRegularVisibleFilesInByteOrder) {
 }
 
 TEST_F(DirectorySearchTest, DrivesOfThePattern) {
-  ScopedEnv drive_a("TORVIK_DRIVE_A", dir_.path().c_str());
+  ScopedEnv drive_a("TORVIK_DRIVE_A", dir_.path().string().c_str());
   ScopedEnv drive_b("TORVIK_DRIVE_B", nullptr);
   EXPECT_EQ(SearchAll("A:\\LOG\\9*.LOG"), Names{"930901.LOG"});
   EXPECT_EQ(SearchAll("a:9308*.LOG").size(), 4u);
@@ -150,7 +150,7 @@ TEST_F(DirectorySearchTest, ANewSearchReplacesTheOldOne) {
 }
 
 TEST_F(DirectorySearchTest, ADirectoryThatCannotBeReadIsAFailure) {
-  PosixDisk real;
+  SystemDisk real;
   FaultyDisk disk(&real);
   ScopedDisk scoped(&disk);
   disk.FailCall(DiskCall::kListDirectory, 1, EACCES);

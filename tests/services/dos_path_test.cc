@@ -149,7 +149,7 @@ TEST_F(LetterCaseTest, TheExactNameWinsThenTheFirstInByteOrder) {
 }
 
 TEST_F(LetterCaseTest, OpeningFindsTheFileInAnotherCase) {
-  ScopedEnv drive("TORVIK_DRIVE_A", dir_.path().c_str());
+  ScopedEnv drive("TORVIK_DRIVE_A", dir_.path().string().c_str());
   dir_.Write("qv/rank.lst", "ROW\r\n");
   OpenInput("A:\\QV\\RANK.LST", kListChannel);
   EXPECT_EQ(ReadLine(kListChannel), "ROW");

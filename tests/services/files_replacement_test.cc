@@ -74,7 +74,7 @@ class ReplacementTest : public ::testing::Test {
 
   TempDir dir_;
   ScopedCurrentDir in_dir_{dir_.path()};
-  PosixDisk real_disk_;
+  SystemDisk real_disk_;
   FaultyDisk disk_{&real_disk_};
   ScopedDisk scoped_disk_{&disk_};
 };

@@ -49,7 +49,7 @@ class FilesTest : public ::testing::Test {
   std::string InName() const { return dir_.File("IN.TXT"); }
 
   TempDir dir_;
-  PosixDisk real_disk_;
+  SystemDisk real_disk_;
   FaultyDisk disk_{&real_disk_};
   ScopedDisk scoped_disk_{&disk_};
 };

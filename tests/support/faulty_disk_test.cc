@@ -19,7 +19,7 @@ using testing::TempDir;
 TEST(FaultyDiskTest, FailsTheNthCallOfItsKindOnce) {
   TempDir dir;
   dir.Write("F", "0123456789");
-  PosixDisk real;
+  SystemDisk real;
   FaultyDisk disk(&real);
   disk.FailCall(DiskCall::kOpenForRead, 2, EMFILE);
   const int first = disk.OpenForRead(dir.File("F"));
@@ -39,7 +39,7 @@ TEST(FaultyDiskTest, FailsTheNthCallOfItsKindOnce) {
 TEST(FaultyDiskTest, LimitsTheBytesOfEachTransfer) {
   TempDir dir;
   dir.Write("F", "0123456789");
-  PosixDisk real;
+  SystemDisk real;
   FaultyDisk disk(&real);
   disk.LimitTransfers(4);
   const int fd = disk.OpenForRead(dir.File("F"));

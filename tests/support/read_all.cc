@@ -1,8 +1,10 @@
 // Reading files through a stream, descriptors by poll and read.
 #include "support/read_all.h"
 
+#ifndef _WIN32
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -24,6 +26,7 @@ std::string Example(std::string_view name) {
   return SourceFile("examples/" + std::string(name));
 }
 
+#ifndef _WIN32  // descriptors are for the POSIX tests (pipes, terminals)
 std::string ReadAll(int fd) { return ReadSome(fd, std::numeric_limits<std::size_t>::max(), 5000); }
 
 std::string ReadSome(int fd, std::size_t size, int milliseconds) {
@@ -38,5 +41,7 @@ std::string ReadSome(int fd, std::size_t size, int milliseconds) {
   }
   return bytes;
 }
+
+#endif
 
 }  // namespace torvik::testing

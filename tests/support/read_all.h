@@ -17,6 +17,7 @@ std::string SourceFile(std::string_view relative);
 // The bytes of an example file of the source tree (examples/<name>).
 std::string Example(std::string_view name);
 
+// POSIX only (pipes and terminals of the POSIX tests):
 // Everything the descriptor gives until its writers are gone, or until 5 s pass without a byte.
 std::string ReadAll(int fd);
 

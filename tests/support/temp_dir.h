@@ -48,6 +48,8 @@ class ScopedEnv {
   ~ScopedEnv();
 
  private:
+  void Set(const char* value);
+
   std::string name_;
   bool had_value_ = false;
   std::string old_value_;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,41 +60,73 @@ bool SameTerminal(int fd, int other) {
 
 }  // namespace
 
-Keyboard::Keyboard(int fd, int screen_fd)
-    : fd_(fd),
-      is_terminal_(isatty(fd) == 1),
-      is_screen_(is_terminal_ && SameTerminal(fd, screen_fd)) {}
+struct Keyboard::State {
+  State(int fd, int screen_fd)
+      : fd(fd), is_terminal(isatty(fd) == 1), is_screen(is_terminal && SameTerminal(fd, screen_fd)) {}
+
+  bool InForeground() const noexcept;
+  bool WaitForByte(int milliseconds) const;
+  int ReadByte();
+  std::string PollTerminal();
+  std::string PollStream();
+  std::string ReadSpecialKey();
+  void Suspend() noexcept;
+  void Resume() noexcept;
+
+  int fd;
+  bool is_terminal;
+  bool is_screen;                 // the terminal is also where the screen goes
+  volatile bool wanted = false;   // Start has been called and Restore not yet
+  volatile bool changed = false;  // the mode was changed, and saved is what it was
+  volatile bool polling = false;  // the terminal is in a mode to poll keys in
+  termios saved{};                // the mode found when it was last changed
+  bool exhausted = false;         // a non-terminal input has reached its end
+  int pushed_back = -1;           // a byte read ahead, -1 when none
+};
+
+Keyboard::Keyboard(int fd, int screen_fd) : state_(std::make_unique<State>(fd, screen_fd)) {}
 
 Keyboard::~Keyboard() { Restore(); }
 
 void Keyboard::Start() {
-  wanted_ = is_screen_;
-  Resume();
+  state_->wanted = state_->is_screen;
+  state_->Resume();
 }
 
-std::string Keyboard::Poll() { return is_terminal_ ? PollTerminal() : PollStream(); }
+std::string Keyboard::Poll() {
+  return state_->is_terminal ? state_->PollTerminal() : state_->PollStream();
+}
 
-void Keyboard::Suspend() noexcept {
-  polling_ = false;
-  if (!changed_) return;
+void Keyboard::Suspend() noexcept { state_->Suspend(); }
+
+void Keyboard::Resume() noexcept { state_->Resume(); }
+
+void Keyboard::Restore() noexcept {
+  state_->wanted = false;
+  state_->Suspend();
+}
+
+void Keyboard::State::Suspend() noexcept {
+  polling = false;
+  if (!changed) return;
   // A run that ends in the background still gives the terminal its mode back, without being
   // stopped for it.
   sigset_t block, previous;
   sigemptyset(&block);
   sigaddset(&block, SIGTTOU);
   sigprocmask(SIG_BLOCK, &block, &previous);
-  tcsetattr(fd_, TCSANOW, &saved_);
+  tcsetattr(fd, TCSANOW, &saved);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
-  changed_ = false;
+  changed = false;
 }
 
-void Keyboard::Resume() noexcept {
-  if (!wanted_ || !InForeground()) return;
+void Keyboard::State::Resume() noexcept {
+  if (!wanted || !InForeground()) return;
   termios found;
-  if (tcgetattr(fd_, &found) != 0) return;
+  if (tcgetattr(fd, &found) != 0) return;
   // Already without line editing and echo: the mode set before, or one found so, left as it is.
   if ((found.c_lflag & (ICANON | ECHO)) == 0) {
-    polling_ = true;
+    polling = true;
     return;
   }
   termios mode = found;
@@ -101,45 +134,40 @@ void Keyboard::Resume() noexcept {
   mode.c_cc[VMIN] = 0;
   mode.c_cc[VTIME] = 0;
   // Noted as changed before the change, so that a signal arriving in between gives it back.
-  saved_ = found;
+  saved = found;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  changed_ = true;
-  if (tcsetattr(fd_, TCSANOW, &mode) != 0) {
-    changed_ = false;
+  changed = true;
+  if (tcsetattr(fd, TCSANOW, &mode) != 0) {
+    changed = false;
     return;
   }
-  polling_ = true;
+  polling = true;
 }
 
-void Keyboard::Restore() noexcept {
-  wanted_ = false;
-  Suspend();
-}
-
-bool Keyboard::InForeground() const noexcept {
-  const pid_t foreground = tcgetpgrp(fd_);
+bool Keyboard::State::InForeground() const noexcept {
+  const pid_t foreground = tcgetpgrp(fd);
   return foreground != -1 && foreground == getpgrp();
 }
 
-bool Keyboard::WaitForByte(int milliseconds) const {
-  pollfd ready = {fd_, POLLIN, 0};
+bool Keyboard::State::WaitForByte(int milliseconds) const {
+  pollfd ready = {fd, POLLIN, 0};
   return poll(&ready, 1, milliseconds) > 0 && (ready.revents & POLLIN) != 0;
 }
 
-int Keyboard::ReadByte() {
-  if (pushed_back_ >= 0) {
-    const int byte = pushed_back_;
-    pushed_back_ = -1;
+int Keyboard::State::ReadByte() {
+  if (pushed_back >= 0) {
+    const int byte = pushed_back;
+    pushed_back = -1;
     return byte;
   }
   unsigned char byte;
-  return read(fd_, &byte, 1) == 1 ? byte : -1;
+  return read(fd, &byte, 1) == 1 ? byte : -1;
 }
 
-std::string Keyboard::PollTerminal() {
+std::string Keyboard::State::PollTerminal() {
   // A background run must not read: the terminal belongs to the foreground job.
-  if (!polling_ || !InForeground()) return "";
-  if (pushed_back_ < 0 && !WaitForByte(0)) return "";
+  if (!polling || !InForeground()) return "";
+  if (pushed_back < 0 && !WaitForByte(0)) return "";
   const int byte = ReadByte();
   if (byte < 0) return "";
   if (byte != kEscape) return std::string(1, static_cast<char>(byte));
@@ -148,11 +176,11 @@ std::string Keyboard::PollTerminal() {
 }
 
 // After an ESC with more bytes waiting: the whole sequence of a cursor or function key.
-std::string Keyboard::ReadSpecialKey() {
+std::string Keyboard::State::ReadSpecialKey() {
   const int next = ReadByte();
   if (next < 0) return std::string(1, static_cast<char>(kEscape));
   if (next == kEscape) {
-    pushed_back_ = next;  // ESC pressed twice: this one, then the next
+    pushed_back = next;  // ESC pressed twice: this one, then the next
     return std::string(1, static_cast<char>(kEscape));
   }
   if (next != '[' && next != 'O') return SpecialKeyText(static_cast<char>(next));  // Alt + key
@@ -173,19 +201,19 @@ std::string Keyboard::ReadSpecialKey() {
   return SpecialKeyText(code);
 }
 
-std::string Keyboard::PollStream() {
-  if (exhausted_) return "";
-  pollfd ready = {fd_, POLLIN, 0};
+std::string Keyboard::State::PollStream() {
+  if (exhausted) return "";
+  pollfd ready = {fd, POLLIN, 0};
   if (poll(&ready, 1, 0) <= 0) return "";
   if ((ready.revents & POLLNVAL) != 0) {
-    exhausted_ = true;
+    exhausted = true;
     return "";
   }
   unsigned char byte;
-  const ssize_t count = read(fd_, &byte, 1);
+  const ssize_t count = read(fd, &byte, 1);
   if (count == 1) return std::string(1, static_cast<char>(byte));
   if (count == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-    exhausted_ = true;
+    exhausted = true;
   }
   return "";
 }
