@@ -29,10 +29,9 @@ using TextSink = std::function<void(std::string_view)>;
 // name once.
 class PilotHistory {
  public:
-  // Takes the state of every entry of the table after one more log, labelled `label` (Shift-JIS,
-  // kept in UTF-8 as NameAsUtf8 gives it). Entries present for the first time appear from this
-  // log on; the table only ever grows.
-  void TakeSnapshot(const RankingTable& table, std::string_view label);
+  // Takes the state of every entry of the table after one more log, labelled `label_utf8`.
+  // Entries present for the first time appear from this log on; the table only ever grows.
+  void TakeSnapshot(const RankingTable& table, std::string_view label_utf8);
 
   int LogCount() const { return static_cast<int>(labels_.size()); }
   // The label of log i in UTF-8, 1 <= i <= LogCount().
