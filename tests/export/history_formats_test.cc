@@ -62,11 +62,11 @@ std::string Collected(void (*write)(const PilotHistory&, const TextSink&),
 TEST(HistoryFormatsTest, CsvHasALinePerLogAndEntryInRankOrder) {
   PilotHistory history = SmallHistory();
   EXPECT_EQ(Collected(&WriteHistoryCsv, history),
-            "log,rank,owner,pilot,knight,F,W,D,e,G,bounty\r\n"
-            "930815.LOG,1,Keli,ACE,K1,10,1,2,-1,500,100\r\n"
+            "\xEF\xBB\xBFlog,rank,owner,pilot,knight,F,W,D,e,G,bounty\r\n"
+            "930815.LOG,1,Keli,ACE,K1,10,1,2,,500,100\r\n"
             "930815.LOG,2,\"a,b\",BEE,K2,5,1,2,3,200,50\r\n"
             "930816.LOG,1,\"a,b\",BEE,K2,6,1,2,3,300,120\r\n"
-            "930816.LOG,2,Keli,ACE,K1,10,1,2,-1,500,100\r\n"
+            "930816.LOG,2,Keli,ACE,K1,10,1,2,,500,100\r\n"
             "930816.LOG,3,\"O\"\"q\",'=CAT," +
                 kZeboUtf8 +
                 ",1,1,2,0,0,10\r\n"
@@ -74,7 +74,7 @@ TEST(HistoryFormatsTest, CsvHasALinePerLogAndEntryInRankOrder) {
                 "LATE.LOG,2,\"O\"\"q\",'=CAT," +
                 kZeboUtf8 +
                 ",1,1,2,0,0,10\r\n"
-                "LATE.LOG,,Keli,ACE,K1,11,1,2,-1,600,130\r\n");
+                "LATE.LOG,,Keli,ACE,K1,11,1,2,,600,130\r\n");
 }
 
 TEST(HistoryFormatsTest, JsonHasTheLogsAndEachPilotsSeriesFromItsFirstLog) {
@@ -103,11 +103,11 @@ TEST(HistoryFormatsTest, JsonHasTheLogsAndEachPilotsSeriesFromItsFirstLog) {
           "    {\"entry\": 1, \"owner\": \"Keli\", \"pilot\": \"ACE\", \"knight\": \"K1\",\n"
           "     \"series\": [\n"
           "      {\"log\": \"930815.LOG\", \"rank\": 1, \"bounty\": 100, \"F\": 10, \"W\": 1, "
-          "\"D\": 2, \"e\": -1, \"G\": 500},\n"
+          "\"D\": 2, \"e\": null, \"G\": 500},\n"
           "      {\"log\": \"930816.LOG\", \"rank\": 2, \"bounty\": 100, \"F\": 10, \"W\": 1, "
-          "\"D\": 2, \"e\": -1, \"G\": 500},\n"
+          "\"D\": 2, \"e\": null, \"G\": 500},\n"
           "      {\"log\": \"LATE.LOG\", \"rank\": null, \"bounty\": 130, \"F\": 11, \"W\": 1, "
-          "\"D\": 2, \"e\": -1, \"G\": 600}]}\n"
+          "\"D\": 2, \"e\": null, \"G\": 600}]}\n"
           "  ]\n"
           "}\n");
 }
@@ -117,7 +117,7 @@ TEST(HistoryFormatsTest, EmptyHistoriesGiveWholeDocuments) {
   PilotHistory history;
   history.TakeSnapshot(table, "930815.LOG");
   EXPECT_EQ(Collected(&WriteHistoryCsv, history),
-            "log,rank,owner,pilot,knight,F,W,D,e,G,bounty\r\n");
+            "\xEF\xBB\xBFlog,rank,owner,pilot,knight,F,W,D,e,G,bounty\r\n");
   EXPECT_EQ(Collected(&WriteHistoryJson, history),
             "{\n  \"logs\": [\"930815.LOG\"],\n  \"pilots\": []\n}\n");
   const std::string page = Collected(&WriteHistoryHtml, history);
@@ -176,9 +176,9 @@ TEST(HistoryFormatsTest, PythonsParsersReadTheJsonAndTheCsvBack) {
       "for p in h['pilots']:\n"
       "    print(p['entry'], p['owner'], p['pilot'], p['knight'],\n"
       "          ' '.join('%s:%s:%s' % (s['log'], s['rank'], s['bounty']) for s in p['series']))\n"
-      "with open(sys.argv[1][:-4] + 'csv', newline='', encoding='utf-8') as f:\n"
+      "with open(sys.argv[1][:-4] + 'csv', newline='', encoding='utf-8-sig') as f:\n"
       "    rows = list(csv.reader(f, strict=True))\n"
-      "print(len(rows), rows[5][2], rows[5][3], rows[-1][1] == '')\n");
+      "print(len(rows), rows[0][0], rows[5][2], rows[5][3], rows[-1][1] == '', rows[1][8] == '')\n");
   const auto result = ::torvik::testing::RunPython(dir.File("read.py"), dir.File("history.json"));
   ASSERT_EQ(result.exit_status, 0) << result.output;
   EXPECT_EQ(result.output,
@@ -187,7 +187,7 @@ TEST(HistoryFormatsTest, PythonsParsersReadTheJsonAndTheCsvBack) {
                 kZeboUtf8 +
                 " 930816.LOG:3:10 LATE.LOG:2:10\n"
                 "1 Keli ACE K1 930815.LOG:1:100 930816.LOG:2:100 LATE.LOG:None:130\n"
-                "9 O\"q '=CAT True\n");
+                "9 log O\"q '=CAT True True\n");
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ CsvHistory ParseCsv(const std::string& csv) {
   std::istringstream lines(csv);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "log,rank,owner,pilot,knight,F,W,D,e,G,bounty\r");
+  EXPECT_EQ(line, "\xEF\xBB\xBFlog,rank,owner,pilot,knight,F,W,D,e,G,bounty\r");
   while (std::getline(lines, line)) {
     EXPECT_EQ(line.back(), '\r');
     line.pop_back();
@@ -228,7 +228,7 @@ CsvHistory ParseCsv(const std::string& csv) {
       continue;
     }
     history.ranked[f[0]].push_back({std::stoi(f[1]), f[2], f[3], f[4], f[5], f[6], f[7],
-                                    f[8] == "-1" ? "--" : f[8], f[9], f[10]});
+                                    f[8].empty() ? "--" : f[8], f[9], f[10]});
   }
   return history;
 }
