@@ -5,22 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "export/exported_pilot.h"
 #include "export/pilot_names.h"
+#include "export/text_sink.h"
 #include "export/value_stream.h"
 #include "ranking/pilot_record.h"
 #include "ranking/ranking_table.h"
 
 namespace torvik {
-
-// Where the text of a history's output goes, piece by piece (it may be far larger than the
-// history itself).
-using TextSink = std::function<void(std::string_view)>;
 
 // The history of one scan. An entry keeps its number in the table from log to log (the merge
 // replaces an entry in place or appends one, and nothing sorts the table during the scan), so a

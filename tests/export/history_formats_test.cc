@@ -135,9 +135,13 @@ std::size_t Count(const std::string& text, const std::string& what) {
 TEST(HistoryFormatsTest, PageShowsTheLivingStandingsAndAChartLinePerPilot) {
   PilotHistory history = SmallHistory();
   const std::string page = Collected(&WriteHistoryHtml, history);
-  EXPECT_EQ(page.find("<script"), std::string::npos);
-  EXPECT_EQ(Count(page, "<svg"), 2u);
-  EXPECT_EQ(Count(page, "<polyline class=\"line\""), 4u);  // the two living, in both charts
+  EXPECT_EQ(Count(page, "<script"), 1u);  // the page's own, which sorts the table
+  EXPECT_EQ(Count(page, "<svg class=\"chart\""), 2u);
+  EXPECT_EQ(Count(page, "<polyline class=\"line"), 4u);  // the two living, in both charts
+  // A point per log and line, titled with the pilot, the log, the bounty and the rank.
+  EXPECT_EQ(Count(page, "<circle class=\"point"), 10u);  // BEE three, CAT two, in each chart
+  EXPECT_EQ(Count(page, "<title>BEE 930815.LOG 賞金 50 2位</title>"), 2u);
+  EXPECT_EQ(Count(page, "<title>=CAT LATE.LOG 賞金 10 2位</title>"), 2u);
   EXPECT_EQ(Count(page, "<tr><td"), 2u);                   // the dead are not in the table
   EXPECT_NE(page.find("O&quot;q"), std::string::npos);
   EXPECT_NE(page.find("<title>=CAT</title>"), std::string::npos);
@@ -156,10 +160,37 @@ TEST(HistoryFormatsTest, PageChartsTheTenHighestOnly) {
   history.TakeSnapshot(table, "930815.LOG");
   history.TakeSnapshot(table, "930816.LOG");
   const std::string page = Collected(&WriteHistoryHtml, history);
-  EXPECT_EQ(Count(page, "<polyline class=\"line\""), 20u);
+  EXPECT_EQ(Count(page, "<polyline class=\"line"), 20u);
   EXPECT_NE(page.find("<title>P13</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>P4</title>"), std::string::npos);
   EXPECT_EQ(page.find("<title>P3</title>"), std::string::npos);
+  EXPECT_EQ(Count(page, "<text class=\"end\""), 10u);  // ranks 1 to 10: room for every name
+}
+
+// Ranks shown down to 30: the names at the lines' ends of ranks 1 to 10 have room on every
+// other rank only.
+TEST(HistoryFormatsTest, PageNamesTheLinesEndsWhereTheyLeaveRoom) {
+  RankingTable table;
+  for (int n = 0; n < 30; ++n) {
+    table.Append(Record("O", "P" + std::to_string(n), "K", 1, 0, n, static_cast<int16_t>(100 - n)),
+                 "Test");
+  }
+  PilotHistory history;
+  history.TakeSnapshot(table, "930815.LOG");
+  for (int n = 20; n < 30; ++n) {
+    table.Replace(n + 1, Record("O", "P" + std::to_string(n), "K", 2, 0, n,
+                                static_cast<int16_t>(1000 - n)));
+  }
+  history.TakeSnapshot(table, "930816.LOG");
+  const std::string page = Collected(&WriteHistoryHtml, history);
+  const std::size_t rank_chart = page.find("id=\"rank-chart\"");
+  ASSERT_NE(rank_chart, std::string::npos);
+  EXPECT_EQ(Count(page, "<text class=\"end\""), 5u);
+  for (const char* shown : {">P20</text>", ">P22</text>", ">P24</text>", ">P26</text>",
+                            ">P28</text>"}) {
+    EXPECT_NE(page.find(shown, rank_chart), std::string::npos) << shown;
+  }
+  EXPECT_EQ(page.find(">P21</text>", rank_chart), std::string::npos);
 }
 
 // The JSON and the CSV read back by Python's own parsers: every value where it belongs.

@@ -279,7 +279,7 @@ TEST(ExportRunTest, WebPageRendersInChromiumWithEveryPilotInOrderAndOneBarEach) 
 
   const std::string dom = RenderedDom(page);
   ASSERT_FALSE(dom.empty());
-  EXPECT_EQ(dom.find("<script"), std::string::npos);
+  EXPECT_EQ(Count(dom, "<script"), 1);  // the page's own
   EXPECT_EQ(dom.find("<b>"), std::string::npos);
   const std::vector<std::string> pilots = {
       "<script>", "\"", ",", "|", "&", "</td><td>", "a,\"b\"|c&", "ケリィ", "x?[2Jy",
