@@ -48,7 +48,7 @@ table.sortable th[data-key] { cursor: pointer; }
 th[aria-sort="ascending"]::after { content: " \25B2"; }
 th[aria-sort="descending"]::after { content: " \25BC"; }
 th:focus-visible { outline: 2px solid var(--focus); outline-offset: -2px; }
-.chart-block { break-inside: avoid; page-break-inside: avoid; }
+.chart-block { margin-bottom: 1em; break-inside: avoid; page-break-inside: avoid; }
 .chart-block h2 { break-after: avoid; page-break-after: avoid; }
 .plot { container-type: inline-size; }
 svg.chart { display: block; box-sizing: border-box; width: 100%; overflow: visible; }

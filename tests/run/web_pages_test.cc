@@ -253,6 +253,16 @@ TEST_F(WebPagesTest, ScreenshotsOfBothWidthsAndOfTheDarkScheme) {
       std::cout << "screenshot: " << png.string() << "\n";
     }
   }
+  // The whole pages, as doc/ shows them in the README.
+  for (const auto& [page, name, width, height] :
+       std::vector<std::tuple<fs::path, std::string, int, int>>{
+           {HistoryPage(), "doc-history.png", 1280, 1420},
+           {HistoryPage(), "doc-history-phone.png", 390, 1560},
+           {ExportPage(), "doc-export.png", 1280, 960}}) {
+    const fs::path png = fs::absolute(name);
+    EXPECT_TRUE(RenderScreenshot(page, png, width, height));
+    std::cout << "screenshot: " << png.string() << "\n";
+  }
 }
 
 }  // namespace
