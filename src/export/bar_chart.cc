@@ -32,9 +32,9 @@ std::string SvgBarChart(std::string_view title_utf8, const std::vector<ChartBar>
   const int height = kTop * 2 + kRowHeight * static_cast<int>(bars.size());
   std::string svg = "<svg class=\"chart bars\" xmlns=\"http://www.w3.org/2000/svg\" height=\"" +
                     std::to_string(height) + "\" role=\"img\" aria-label=\"" +
-                    HtmlText(title_utf8) + "\" style=\"padding-left: " +
-                    Fixed(std::ceil(labels + kGap)) + "px; padding-right: " +
-                    Fixed(std::ceil(values + kGap + 2)) + "px;\">\n";
+                    HtmlText(title_utf8) +
+                    "\" style=\"padding-left: " + Fixed(std::ceil(labels + kGap)) +
+                    "px; padding-right: " + Fixed(std::ceil(values + kGap + 2)) + "px;\">\n";
   svg += "<title>" + HtmlText(title_utf8) + "</title>\n";
   for (size_t i = 0; i < bars.size(); ++i) {
     const ChartBar& bar = bars[i];

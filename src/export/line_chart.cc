@@ -19,11 +19,11 @@ constexpr double kTop = 12;          // above the plot: half a value label
 constexpr double kPlotHeight = 220;  // the plot itself
 constexpr double kBottom = 30;       // the logs' labels below it
 constexpr double kLogLabelMost = 110;
-constexpr double kLabelGap = 10;     // the least room between two labels of the logs
+constexpr double kLabelGap = 10;  // the least room between two labels of the logs
 constexpr double kEndNameMost = 100;
-constexpr double kEndNameRows = 15;  // the least distance of two names at the lines' ends
-constexpr double kValueGap = 6;      // between the value labels and the plot
-constexpr double kRightRoom = 8;     // right of the plot, for the last point
+constexpr double kEndNameRows = 15;   // the least distance of two names at the lines' ends
+constexpr double kValueGap = 6;       // between the value labels and the plot
+constexpr double kRightRoom = 8;      // right of the plot, for the last point
 constexpr double kLinesWidth = 1000;  // the inner SVG's own width, stretched to the plot
 constexpr double kWidestPlot = 3840;  // a set of labels that needs more is never shown
 constexpr int kMostMarkedLogs = 40;
@@ -132,15 +132,15 @@ double RightOf(const LogLabel& label) { return label.width - LeftOf(label); }
 // The labels of the logs in sets, each set shown on a wider plot than the one before: set 0 the
 // last log alone, set 1 the first and the last, set k+1 the logs at 2^k even parts of the span,
 // until every log has its label.
-std::vector<LogLabel> LogLabels(const std::vector<std::string>& logs) {
+std::vector<LogLabel> AxisLabels(const std::vector<std::string>& logs) {
   const int n = static_cast<int>(logs.size());
   std::vector<int> level(static_cast<std::size_t>(n), -1);
   if (n > 0) level.back() = 0;
   if (n > 1 && level.front() < 0) level.front() = 1;
   for (long long parts = 2, k = 2; parts / 2 < n - 1; parts *= 2, ++k) {
     for (long long j = 0; j <= parts; ++j) {
-      const auto i = static_cast<std::size_t>(std::llround(static_cast<double>(j) * (n - 1) /
-                                                           static_cast<double>(parts)));
+      const auto i = static_cast<std::size_t>(
+          std::llround(static_cast<double>(j) * (n - 1) / static_cast<double>(parts)));
       if (level[i] < 0) level[i] = static_cast<int>(k);
     }
   }
@@ -185,9 +185,9 @@ std::string LabelStyle(std::string_view id, const std::vector<double>& widths, d
   std::string style = "<style>\n" + chart + " text.log { display: none; }\n" + chart +
                       " text.log.l0 { display: inline; }\n";
   for (std::size_t m = 1; m < widths.size() && widths[m] <= kWidestPlot; ++m) {
-    style += "@container (min-width: " + std::to_string(static_cast<long long>(
-                                              std::ceil(widths[m] + margins))) +
-             "px) { " + chart + " text.log.l" + std::to_string(m) + " { display: inline; } }\n";
+    style += "@container (min-width: " +
+             std::to_string(static_cast<long long>(std::ceil(widths[m] + margins))) + "px) { " +
+             chart + " text.log.l" + std::to_string(m) + " { display: inline; } }\n";
   }
   style += "</style>\n";
   return style;
@@ -211,7 +211,8 @@ std::vector<EndName> EndNames(const std::vector<ChartLine>& lines, const Axis& a
   std::vector<EndName> ends;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     if (lines[n].points.empty() || lines[n].points.back().rank == 0) continue;
-    ends.push_back({n, axis.Y(lines[n].points.back().rank), FittedText(lines[n].name, kEndNameMost)});
+    ends.push_back(
+        {n, axis.Y(lines[n].points.back().rank), FittedText(lines[n].name, kEndNameMost)});
   }
   std::stable_sort(ends.begin(), ends.end(),
                    [](const EndName& a, const EndName& b) { return a.y < b.y; });
@@ -232,8 +233,7 @@ void AddValueAxis(std::string& svg, const Axis& axis) {
     const double y = axis.Y(v);
     svg += Line(0, y, "100%", y, "grid");
     svg += "<text class=\"value\" x=\"" + Fixed(-kValueGap) + "\" y=\"" + Fixed(y) +
-           "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + std::to_string(v) +
-           "</text>\n";
+           "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + std::to_string(v) + "</text>\n";
   }
   svg += Line(0, kTop, "0", kTop + kPlotHeight, "axis");
   svg += Line(0, kTop + kPlotHeight, "100%", kTop + kPlotHeight, "axis");
@@ -263,9 +263,9 @@ std::string LineOf(const ChartLine& line, std::size_t n, const std::vector<std::
     points += Fixed(kLinesWidth * Share(log, count)) + "," +
               Fixed(axis.Y(Plotted(line.points[j], value)) - kTop);
   }
-  std::string svg = "<svg class=\"lines\" x=\"0\" y=\"" + Fixed(kTop) + "\" width=\"100%\" height=\"" +
-                    Fixed(kPlotHeight) + "\" viewBox=\"0 0 " + Fixed(kLinesWidth) + " " +
-                    Fixed(kPlotHeight) +
+  std::string svg = "<svg class=\"lines\" x=\"0\" y=\"" + Fixed(kTop) +
+                    "\" width=\"100%\" height=\"" + Fixed(kPlotHeight) + "\" viewBox=\"0 0 " +
+                    Fixed(kLinesWidth) + " " + Fixed(kPlotHeight) +
                     "\" preserveAspectRatio=\"none\"><polyline class=\"line " + series +
                     (DashedLine(static_cast<int>(n)) ? " dashed" : "") + "\" points=\"" + points +
                     "\" vector-effect=\"non-scaling-stroke\"><title>" + HtmlText(line.name) +
@@ -304,13 +304,14 @@ void WriteLineChart(std::string_view id, std::string_view title_utf8,
   for (const EndName& end : ends) right = std::max(right, std::ceil(DrawnWidth(end.text) + 14));
   const double left = ValueRoom(axis);
   const int n = static_cast<int>(logs_utf8.size());
-  const std::vector<LogLabel> labels = LogLabels(logs_utf8);
+  const std::vector<LogLabel> labels = AxisLabels(logs_utf8);
 
   std::string svg = "<div class=\"plot\">\n<svg class=\"chart\" id=\"" + HtmlText(id) +
                     "\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" aria-label=\"" +
                     HtmlText(title_utf8) + "\" height=\"" + Fixed(kTop + kPlotHeight + kBottom) +
-                    "\" style=\"padding-left: " + Fixed(left) + "px; padding-right: " +
-                    Fixed(right) + "px;\">\n<title>" + HtmlText(title_utf8) + "</title>\n";
+                    "\" style=\"padding-left: " + Fixed(left) +
+                    "px; padding-right: " + Fixed(right) + "px;\">\n<title>" +
+                    HtmlText(title_utf8) + "</title>\n";
   const std::vector<double> widths = LevelWidths(labels, n);
   svg += LabelStyle(id, widths, left + right);
   AddValueAxis(svg, axis);

@@ -15,15 +15,13 @@
 
 namespace torvik::testing {
 
-inline bool HaveCmarkGfm() {
-  return std::system("cmark-gfm --version >/dev/null 2>&1") == 0;
-}
+inline bool HaveCmarkGfm() { return std::system("cmark-gfm --version >/dev/null 2>&1") == 0; }
 
-#define TORVIK_SKIP_WITHOUT_CMARK_GFM()                                                 \
-  do {                                                                                  \
-    if (!::torvik::testing::HaveCmarkGfm()) {                                           \
-      GTEST_SKIP() << "cmark-gfm is not installed (apt-get install cmark-gfm)";         \
-    }                                                                                   \
+#define TORVIK_SKIP_WITHOUT_CMARK_GFM()                                         \
+  do {                                                                          \
+    if (!::torvik::testing::HaveCmarkGfm()) {                                   \
+      GTEST_SKIP() << "cmark-gfm is not installed (apt-get install cmark-gfm)"; \
+    }                                                                           \
   } while (false)
 
 // The HTML that cmark-gfm makes of the Markdown; "" and a test failure when it cannot run.
@@ -32,7 +30,8 @@ inline std::string RenderedGfm(const std::string& markdown) {
   dir.Write("in.md", markdown);
   const std::string command =
       "cmark-gfm --extension autolink --extension table --extension strikethrough "
-      "--extension tasklist '" + dir.File("in.md") + "' 2>&1";
+      "--extension tasklist '" +
+      dir.File("in.md") + "' 2>&1";
   std::string html;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return html;

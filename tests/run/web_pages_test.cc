@@ -66,9 +66,13 @@ class WebSeason {
       p.D = static_cast<int>(random_() % 10);
       p.e = random_() % 5 == 0 ? -1 : static_cast<int>(random_() % 40);
       p.G = std::min(99999, p.G + static_cast<int>(random_() % 900));
-      log += Row76({.owner = p.owner, .pilot = p.pilot, .knight = p.knight,
-                    .F = std::to_string(p.F), .W = std::to_string(p.W),
-                    .D = std::to_string(p.D), .e = p.e < 0 ? "--" : std::to_string(p.e),
+      log += Row76({.owner = p.owner,
+                    .pilot = p.pilot,
+                    .knight = p.knight,
+                    .F = std::to_string(p.F),
+                    .W = std::to_string(p.W),
+                    .D = std::to_string(p.D),
+                    .e = p.e < 0 ? "--" : std::to_string(p.e),
                     .G = std::to_string(p.G)}) +
              "\r\n";
     }
@@ -198,13 +202,15 @@ TEST_F(WebPagesTest, TheAddressSortsTheTableByAColumnOfTheCsv) {
   std::vector<std::string> pilots = TablePilots(dom);
   ASSERT_GT(pilots.size(), 10u);
   std::vector<int> credits;
-  for (std::size_t at = dom.find("<tbody>"); (at = dom.find("<tr>", at + 1)) != std::string::npos;) {
+  for (std::size_t at = dom.find("<tbody>");
+       (at = dom.find("<tr>", at + 1)) != std::string::npos;) {
     std::size_t cell = at;
     for (int n = 0; n < 9; ++n) cell = dom.find("<td", cell + 1);
     if (cell == std::string::npos) break;
     credits.push_back(std::stoi(dom.substr(dom.find('>', cell) + 1)));
   }
-  EXPECT_TRUE(std::is_sorted(credits.rbegin(), credits.rend())) << ::testing::PrintToString(credits);
+  EXPECT_TRUE(std::is_sorted(credits.rbegin(), credits.rend()))
+      << ::testing::PrintToString(credits);
   EXPECT_NE(dom.find("aria-sort=\"descending\""), std::string::npos);
 }
 
@@ -245,9 +251,9 @@ TEST_F(WebPagesTest, ScreenshotsOfBothWidthsAndOfTheDarkScheme) {
     const std::string stem = page.stem().string();
     for (const auto& [suffix, width, height, dark] :
          std::vector<std::tuple<std::string, int, int, bool>>{{"", 1280, 900, false},
-                                                               {"-phone", 390, 844, false},
-                                                               {"-dark", 1280, 900, true},
-                                                               {"-phone-dark", 390, 844, true}}) {
+                                                              {"-phone", 390, 844, false},
+                                                              {"-dark", 1280, 900, true},
+                                                              {"-phone-dark", 390, 844, true}}) {
       const fs::path png = fs::absolute(stem + suffix + ".png");
       EXPECT_TRUE(RenderScreenshot(page, png, width, height, dark));
       std::cout << "screenshot: " << png.string() << "\n";
