@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "export/headless_chromium.h"
+#include "export/pdf_text.h"
 #include "support/ranking_rows.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -241,6 +243,43 @@ TEST_F(WebPagesTest, NoLabelOverAnotherNoTextUnderTwelvePixelsNoNameBrokenAtAnyW
       }
       EXPECT_EQ(frames, static_cast<int>(EveryWidth().size()));
       EXPECT_EQ(faults, std::vector<std::string>{});
+    }
+  }
+}
+
+// Printed on A4 below blank space of several heights, so that a chart's block meets the end of a
+// page: its heading and its lowest labels (the last log, or the last bar's name) are always on one
+// page, the chart never cut from its heading and legend.
+TEST_F(WebPagesTest, PrintedAChartStaysOnOnePageWithItsHeading) {
+  TORVIK_SKIP_WITHOUT_CHROMIUM();
+  TORVIK_SKIP_WITHOUT_PDFTOTEXT();
+  struct PrintCase {
+    fs::path page;
+    std::string heading;
+    std::string lowest;  // the chart's lowest text, the first time it follows the heading
+  };
+  const std::vector<PrintCase> cases = {
+      {HistoryPage(), "賞金の推移 上位10名", "1993-08-30"},
+      {HistoryPage(), "順位の推移 上位10名", "1993-08-30"},
+      {ExportPage(), "賞金 上位14名", CsvRows(*csv_).back()[2]},
+  };
+  for (const PrintCase& c : cases) {
+    std::ifstream in(c.page, std::ios::binary);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int space = 500; space <= 1000; space += 100) {
+      SCOPED_TRACE(c.heading + " below " + std::to_string(space) + " px");
+      const TempDir dir;
+      std::string spaced = html;
+      spaced.insert(spaced.find("<body>") + 6,
+                    "<div style=\"height: " + std::to_string(space) + "px\"></div>");
+      dir.Write("page.html", spaced);
+      ASSERT_TRUE(RenderPdf(dir.File("page.html"), dir.File("page.pdf")));
+      const std::string text = PdfText(dir.File("page.pdf"));
+      const std::size_t heading = text.find(c.heading);
+      ASSERT_NE(heading, std::string::npos) << text;
+      const std::size_t lowest = text.find(c.lowest, heading);
+      ASSERT_NE(lowest, std::string::npos) << text;
+      EXPECT_EQ(text.find('\f', heading), text.find('\f', lowest)) << text;
     }
   }
 }
