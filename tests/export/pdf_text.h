@@ -4,37 +4,27 @@
 #define TORVIK_TESTS_EXPORT_PDF_TEXT_H_
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "export/command_output.h"
+
 namespace torvik::testing {
 
-inline bool HavePdfToText() { return std::system("pdftotext -v >/dev/null 2>&1") == 0; }
-
-#define TORVIK_SKIP_WITHOUT_PDFTOTEXT()                                                    \
-  do {                                                                                     \
-    if (!::torvik::testing::HavePdfToText()) {                                             \
-      GTEST_SKIP() << "pdftotext is not installed (apt-get install poppler-utils)";        \
-    }                                                                                      \
+#define TORVIK_SKIP_WITHOUT_PDFTOTEXT()                                             \
+  do {                                                                              \
+    if (!::torvik::testing::CommandWorks("pdftotext -v")) {                         \
+      GTEST_SKIP() << "pdftotext is not installed (apt-get install poppler-utils)"; \
+    }                                                                               \
   } while (false)
 
-// The PDF's text in reading order, each page ended by a form feed; "" and a test failure when
-// pdftotext fails.
+// The PDF's text in reading order, each page ended by a form feed; a test failure when pdftotext
+// fails.
 inline std::string PdfText(const std::filesystem::path& pdf) {
-  const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>&1";
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-  return text;
+  const CommandResult result = RunCommand("pdftotext -layout '" + pdf.string() + "' -");
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  return result.output;
 }
 
 }  // namespace torvik::testing
