@@ -39,8 +39,8 @@ void StopInLog(const std::string& log, const RunEnd& end) {
 
 void FailInLog(const std::string& log, const RunFailure& failure) {
   TakeConsoleLines();
-  NoteOnStandardError(Message("%s: %s at %s",
-                              {ShownOnConsole(log), std::string(failure.text()), failure.operation()}));
+  NoteOnStandardError(Message(
+      "%s: %s at %s", {ShownOnConsole(log), std::string(failure.text()), failure.operation()}));
   throw RunEnd(kRunFailed);
 }
 
