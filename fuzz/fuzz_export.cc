@@ -6,7 +6,8 @@
 // raw <, > or &; HtmlText holds no raw <, >, " or ' and every & begins one of its references;
 // CsvField is the text itself when it needs no quotes, else the text in quotes with each quote
 // doubled; MarkdownCell holds no line end and no "|" or markup character that a backslash does
-// not escape, and undoing its escapes gives the text back (line ends and tabs as blanks).
+// not escape, each escaped "@", "#" and ":" is followed by its zero-width space, and undoing its
+// escapes gives the text back (line ends and tabs as blanks).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -103,9 +104,13 @@ void CheckMarkdown(std::string_view text, std::string_view cell) {
     if (cell[i] == '\\') {
       FUZZ_CHECK(i + 1 < cell.size(), Visible(cell));
       undone += cell[++i];
+      if (std::string_view("@#:").find(cell[i]) != std::string_view::npos) {
+        FUZZ_CHECK(cell.substr(i + 1, 7) == "&#8203;", Visible(cell));
+        i += 7;
+      }
       continue;
     }
-    FUZZ_CHECK(std::string_view("\\|`*_[]<>&~$").find(cell[i]) == std::string_view::npos,
+    FUZZ_CHECK(std::string_view("\\|`*_[]<>&~$@#:./").find(cell[i]) == std::string_view::npos,
                Visible(cell));
     undone += cell[i];
   }

@@ -14,8 +14,15 @@ constexpr std::string_view kHeader = "rank,owner,pilot,knight,F,W,D,e,G,bounty,d
 
 }  // namespace
 
+std::string CsvNumbers(const ExportedPilot& p) {
+  const auto cell = [](long long n) { return "," + std::to_string(n); };
+  return cell(p.F) + cell(p.W) + cell(p.D) + (p.e < 0 ? std::string(",") : cell(p.e)) +
+         cell(p.G) + cell(p.bounty);
+}
+
 std::string ListAsCsv(const ExportedList& list) {
-  std::string csv(kHeader);
+  std::string csv(kCsvByteOrderMark);
+  csv += kHeader;
   csv += kLineEnd;
   const std::string tail = "," + CsvTextField(list.date) + "," + CsvTextField(list.title);
   for (const ExportedPilot& p : list.pilots) {
@@ -24,10 +31,7 @@ std::string ListAsCsv(const ExportedList& list) {
       csv += ',';
       csv += CsvTextField(list.names[name]);
     }
-    for (const int32_t number : {p.F, p.W, p.D, p.e, p.G, int32_t{p.bounty}}) {
-      csv += ',';
-      csv += std::to_string(number);
-    }
+    csv += CsvNumbers(p);
     csv += tail;
     csv += kLineEnd;
   }

@@ -1,6 +1,7 @@
 // Escaping for CSV, JSON, HTML and Markdown.
 #include "export/escape.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace torvik {
@@ -77,7 +78,9 @@ std::string HtmlText(std::string_view utf8) {
 }
 
 std::string MarkdownCell(std::string_view utf8) {
-  constexpr std::string_view kActive = "\\|`*_[]<>&~$!#:(){}";
+  constexpr std::string_view kActive = "\\|`*_[]<>&~$!#:(){}./@";
+  constexpr std::string_view kFiltered = "@#:";
+  constexpr std::string_view kZeroWidthSpace = "&#8203;";
   std::string out;
   out.reserve(utf8.size());
   for (char c : utf8) {
@@ -87,6 +90,16 @@ std::string MarkdownCell(std::string_view utf8) {
     }
     if (kActive.find(c) != std::string_view::npos) out += '\\';
     out += c;
+    if (kFiltered.find(c) != std::string_view::npos) out += kZeroWidthSpace;
+  }
+  return out;
+}
+
+std::string MarkdownLine(std::string_view utf8) {
+  std::string out = MarkdownCell(utf8);
+  out.erase(0, std::min(out.find_first_not_of(' '), out.size()));
+  if (!out.empty() && std::string_view("-+=").find(out.front()) != std::string_view::npos) {
+    out.insert(0, 1, '\\');
   }
   return out;
 }

@@ -27,10 +27,19 @@ std::string JsonString(std::string_view utf8);
 // as character references.
 std::string HtmlText(std::string_view utf8);
 
-// A cell of a Markdown pipe table (GitHub, CommonMark forums): the ASCII punctuation that makes
-// inline markup or ends a cell (\ | ` * _ [ ] < > & ~ $ ! # : ( ) { }) escaped with a backslash, so
-// the cell shows the text literally. A line end or tab, which a cell cannot hold, becomes a blank.
+// Text for Markdown (a cell of a pipe table, a heading): shown as the same characters by GitHub
+// and the CommonMark forums, never as markup, a link, a mention or the end of a cell. The ASCII
+// punctuation that makes inline markup, a link or a cell's end (\ | ` * _ [ ] < > & ~ $ ! # : ( )
+// { } . / @) is escaped with a backslash; "@", "#" and ":" are also followed by a zero-width
+// space ("&#8203;"), because the mention, reference and emoji filters of the forums, and GitHub's
+// e-mail autolinks, work on the rendered text, where the backslash is gone. A line end or tab,
+// which a cell cannot hold, becomes a blank.
 std::string MarkdownCell(std::string_view utf8);
+
+// MarkdownCell for a text that begins a line: its leading blanks dropped (four make a code block)
+// and a first "-", "+" or "=" escaped too (a list item, a rule, a heading's underline); the other
+// block starts ("#", ">", "1.", "*", "|", "~~~", "```", "<") are escaped by MarkdownCell already.
+std::string MarkdownLine(std::string_view utf8);
 
 }  // namespace torvik
 

@@ -1,14 +1,13 @@
 // The pilot history of a scan.
 #include "export/history.h"
 
-#include "export/pilot_text.h"
 #include "ranking/ordering.h"
 #include "ranking/rank_counter.h"
 
 namespace torvik {
 
-void PilotHistory::TakeSnapshot(const RankingTable& table, std::string_view label) {
-  labels_.push_back(NameAsUtf8(label));
+void PilotHistory::TakeSnapshot(const RankingTable& table, std::string_view label_utf8) {
+  labels_.emplace_back(label_utf8);
   const int32_t log = LogCount();
   for (int k = 1; k <= table.Count(); ++k) {
     const PilotRecord& record = table.Entry(k);

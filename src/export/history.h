@@ -5,22 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "export/exported_pilot.h"
 #include "export/pilot_names.h"
+#include "export/text_sink.h"
 #include "export/value_stream.h"
 #include "ranking/pilot_record.h"
 #include "ranking/ranking_table.h"
 
 namespace torvik {
-
-// Where the text of a history's output goes, piece by piece (it may be far larger than the
-// history itself).
-using TextSink = std::function<void(std::string_view)>;
 
 // The history of one scan. An entry keeps its number in the table from log to log (the merge
 // replaces an entry in place or appends one, and nothing sorts the table during the scan), so a
@@ -29,10 +25,9 @@ using TextSink = std::function<void(std::string_view)>;
 // name once.
 class PilotHistory {
  public:
-  // Takes the state of every entry of the table after one more log, labelled `label` (Shift-JIS,
-  // kept in UTF-8 as NameAsUtf8 gives it). Entries present for the first time appear from this
-  // log on; the table only ever grows.
-  void TakeSnapshot(const RankingTable& table, std::string_view label);
+  // Takes the state of every entry of the table after one more log, labelled `label_utf8`.
+  // Entries present for the first time appear from this log on; the table only ever grows.
+  void TakeSnapshot(const RankingTable& table, std::string_view label_utf8);
 
   int LogCount() const { return static_cast<int>(labels_.size()); }
   // The label of log i in UTF-8, 1 <= i <= LogCount().

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/csv_export.h"
 #include "export/escape.h"
 
 namespace torvik {
@@ -23,17 +24,15 @@ void AddLine(std::string& csv, const std::string& label, const std::vector<std::
     csv += ',';
     csv += fields[name];
   }
-  for (const int32_t number : {p.F, p.W, p.D, p.e, p.G, int32_t{p.bounty}}) {
-    csv += ',';
-    csv += std::to_string(number);
-  }
+  csv += CsvNumbers(p);
   csv += kLineEnd;
 }
 
 }  // namespace
 
 void WriteHistoryCsv(const PilotHistory& history, const TextSink& sink) {
-  std::string csv(kHeader);
+  std::string csv(kCsvByteOrderMark);
+  csv += kHeader;
   csv += kLineEnd;
   sink(csv);
   // Each name escaped once, however many lines show it.

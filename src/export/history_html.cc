@@ -37,8 +37,7 @@ std::vector<int> Charted(const PilotHistory& history) {
   return charted;
 }
 
-std::vector<ChartLine> Lines(const PilotHistory& history, const std::vector<int>& charted,
-                             bool ranks) {
+std::vector<ChartLine> Lines(const PilotHistory& history, const std::vector<int>& charted) {
   std::vector<ChartLine> lines;
   for (int k : charted) {
     ChartLine line;
@@ -46,7 +45,7 @@ std::vector<ChartLine> Lines(const PilotHistory& history, const std::vector<int>
     line.first = history.FirstLog(k) - 1;
     for (int i = history.FirstLog(k); i <= history.LogCount(); ++i) {
       const ExportedPilot p = history.Point(i, k);
-      line.values.push_back(ranks ? p.rank : p.bounty);
+      line.points.push_back({p.bounty, p.rank});
     }
     lines.push_back(std::move(line));
   }
@@ -55,21 +54,25 @@ std::vector<ChartLine> Lines(const PilotHistory& history, const std::vector<int>
 
 // The names in the lines' colours and dashes, with each pilot's rank and bounty at the end.
 std::string Legend(const PilotHistory& history, const std::vector<int>& charted) {
-  std::string html =
-      "<ol class=\"legend\" style=\"list-style: none; padding: 0; margin: 0.3em 0 1em; "
-      "display: flex; flex-wrap: wrap; gap: 0.2em 1.4em;\">\n";
+  std::string html = "<ol class=\"legend\">\n";
   for (std::size_t n = 0; n < charted.size(); ++n) {
     const ExportedPilot p = history.Point(history.LogCount(), charted[n]);
-    const bool dashed = !LineDashes(static_cast<int>(n)).empty();
-    html +=
-        "<li><span style=\"display: inline-block; width: 1.8em; vertical-align: middle; "
-        "border-top: 3px " +
-        std::string(dashed ? "dashed" : "solid") + " " +
-        std::string(LineColour(static_cast<int>(n))) + ";\"></span> " + std::to_string(p.rank) +
-        ". " + HtmlText(history.Names()[p.pilot]) + " (" + std::to_string(p.bounty) + ")</li>\n";
+    html += "<li><span class=\"key s" + std::to_string(n % kChartSeries) +
+            (DashedLine(static_cast<int>(n)) ? " dashed" : "") + "\"></span> " +
+            std::to_string(p.rank) + ". " + HtmlText(history.Names()[p.pilot]) + " (" +
+            std::to_string(p.bounty) + ")</li>\n";
   }
   html += "</ol>\n";
   return html;
+}
+
+// A chart with its heading and legend, kept together in print.
+void WriteChartBlock(std::string_view id, const std::string& title, const std::string& legend,
+                     const std::vector<std::string>& labels, const std::vector<ChartLine>& lines,
+                     ChartValue value, const TextSink& sink) {
+  sink("<div class=\"chart-block\">\n<h2>" + HtmlText(title) + "</h2>\n" + legend);
+  WriteLineChart(id, title, labels, lines, value, sink);
+  sink("</div>\n");
 }
 
 }  // namespace
@@ -92,12 +95,11 @@ void WriteHistoryHtml(const PilotHistory& history, const TextSink& sink) {
   if (!charted.empty()) {
     const std::string count = "上位" + std::to_string(charted.size()) + "名";
     const std::string legend = Legend(history, charted);
-    const std::string bounty_title = "賞金の推移 " + count;
-    sink("<h2>" + HtmlText(bounty_title) + "</h2>\n" + legend +
-         SvgLineChart(bounty_title, labels, Lines(history, charted, false), false));
-    const std::string rank_title = "順位の推移 " + count;
-    sink("<h2>" + HtmlText(rank_title) + "</h2>\n" + legend +
-         SvgLineChart(rank_title, labels, Lines(history, charted, true), true));
+    const std::vector<ChartLine> lines = Lines(history, charted);
+    WriteChartBlock("bounty-chart", "賞金の推移 " + count, legend, labels, lines,
+                    ChartValue::kBounty, sink);
+    WriteChartBlock("rank-chart", "順位の推移 " + count, legend, labels, lines, ChartValue::kRank,
+                    sink);
   }
   sink("<h2>" + HtmlText(labels.back()) + " の順位</h2>\n" + Standings(history));
   sink(HtmlPageEnd());

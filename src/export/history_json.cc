@@ -20,7 +20,7 @@ void AddPoint(std::string& json, const std::string& label, const ExportedPilot& 
   AppendJsonNumber(json, "F", p.F);
   AppendJsonNumber(json, "W", p.W);
   AppendJsonNumber(json, "D", p.D);
-  AppendJsonNumber(json, "e", p.e);
+  AppendJsonE(json, p.e);
   AppendJsonNumber(json, "G", p.G);
   json += '}';
 }

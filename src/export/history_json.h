@@ -10,7 +10,7 @@ namespace torvik {
 // order of the ranks after the last log (the dead after them): "entry" (its number, which tells
 // two entries of the same names apart), "owner", "pilot" and "knight" as last seen, and "series",
 // one object per log from the one it appears at on: "log" (the label), "rank" (null for a dead
-// entry), "bounty", "F", "W", "D", "e" (-1 where the list shows "--") and "G". Texts are
+// entry), "bounty", "F", "W", "D", "e" (null where the list shows "--") and "G". Texts are
 // escaped as the export escapes them. One piece per pilot goes to the sink.
 void WriteHistoryJson(const PilotHistory& history, const TextSink& sink);
 

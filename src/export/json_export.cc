@@ -15,7 +15,7 @@ void AddPilot(std::string& json, const std::vector<std::string>& names, const Ex
   AppendJsonNumber(json, "F", p.F);
   AppendJsonNumber(json, "W", p.W);
   AppendJsonNumber(json, "D", p.D);
-  AppendJsonNumber(json, "e", p.e);
+  AppendJsonE(json, p.e);
   AppendJsonNumber(json, "G", p.G);
   AppendJsonNumber(json, "bounty", p.bounty);
   json += '}';
@@ -28,6 +28,11 @@ void AppendJsonNumber(std::string& json, const char* name, long long value) {
   json += name;
   json += "\": ";
   json += std::to_string(value);
+}
+
+void AppendJsonE(std::string& json, int e) {
+  json += ", \"e\": ";
+  json += e < 0 ? "null" : std::to_string(e);
 }
 
 std::string ListAsJson(const ExportedList& list) {

@@ -6,27 +6,44 @@
 #include <string_view>
 #include <vector>
 
+#include "export/text_sink.h"
+
 namespace torvik {
 
-struct ChartLine {
-  std::string name;               // UTF-8, the line's title
-  int first = 0;                  // the index of the log of values[0]
-  std::vector<long long> values;  // one per log from `first` on
+// A pilot's state after one log.
+struct ChartPoint {
+  long long bounty = 0;
+  int rank = 0;  // 0: no rank
 };
 
-// The colour of line n (0-based) in the chart and its legend: ten colours apart from each other.
-std::string_view LineColour(int n);
-// The dash pattern of line n: solid for the first five, dashed for the next five, so the lines
-// stay apart also in grey.
-std::string_view LineDashes(int n);
+struct ChartLine {
+  std::string name;                // UTF-8, the pilot's name
+  int first = 0;                   // the index (from 0) of the log of points[0]
+  std::vector<ChartPoint> points;  // one per log from `first` on
+};
 
-// An <svg class="chart"> element (no script, no external resource) with the title for screen
-// readers, the axes (the logs' labels, a few of them evenly spaced, along the bottom; the values
-// with their grid lines at the left) and one <polyline class="line"> per line, drawn in its
-// colour, with points marked where the logs are few. With `ranks`, the values are ranks: 1 at the
-// top, growing downwards; else the values grow upwards and the axis takes in 0. Texts are escaped.
-std::string SvgLineChart(std::string_view title_utf8, const std::vector<std::string>& logs_utf8,
-                         const std::vector<ChartLine>& lines, bool ranks);
+// What a chart draws of the points.
+enum class ChartValue { kBounty, kRank };
+
+// The most pilots a chart tells apart, each by a colour of its own (class "s0" to "s9" in the
+// page's style sheet); the last five are drawn dashed, so the lines stay apart in grey too.
+inline constexpr int kChartSeries = 10;
+
+// Whether line n (0-based) is drawn dashed.
+bool DashedLine(int n);
+
+// Writes to the sink a chart that needs no script to read: a block of class "plot" holding an
+// <svg class="chart" id="..."> that is drawn unscaled (its texts at their own size on every
+// screen) across the block's width. The values along the left on round ticks: the bounties over
+// their span with a margin, the ranks from 1 at the top down. The logs along the bottom, as many
+// labels as fit the block's width (a container query for each further set, none ever over
+// another), each cut to 110 pixels at most. One line per pilot in its colour, a point per log
+// with an SVG <title> (pilot, log, bounty, rank) shown on hovering or a long press, drawn where
+// the logs are few (40 at most) and still there to point at where they are many. The rank chart
+// names each line at its end where the lines leave room. Texts are escaped.
+void WriteLineChart(std::string_view id, std::string_view title_utf8,
+                    const std::vector<std::string>& logs_utf8, const std::vector<ChartLine>& lines,
+                    ChartValue value, const TextSink& sink);
 
 }  // namespace torvik
 

@@ -17,8 +17,8 @@ std::string Number(long long n) { return std::to_string(n); }
 
 std::string ListAsMarkdown(const ExportedList& list) {
   std::string md;
-  if (!list.title.empty()) md += "## " + MarkdownCell(list.title) + "\n\n";
-  if (!list.date.empty()) md += MarkdownCell(list.date) + "\n\n";
+  if (!list.title.empty()) md += "## " + MarkdownLine(list.title) + "\n\n";
+  if (!list.date.empty()) md += MarkdownLine(list.date) + "\n\n";
   md += kHead;
   for (const ExportedPilot& p : list.pilots) {
     md += "| " + Number(p.rank);

@@ -31,7 +31,9 @@ constexpr const char* kHelpParts[] = {
         "  --export        writes the list to standard output as CSV, JSON, Markdown or\n"
         "                  a web page, and nothing else\n"
         "  --history       writes every pilot's bounty and rank after each log to\n"
-        "                  standard output as CSV, JSON or a web page with charts\n"
+        "                  standard output as CSV, JSON or a web page with charts;\n"
+        "                  /A, the default, takes every log 9*.LOG from an empty\n"
+        "                  list, or with RankingFilename those from its date on\n"
         "  no argument     shows the usage text of the DOS tool\n"),
     TORVIK_NOOP_TEXT(
         "Options:\n"
@@ -55,6 +57,9 @@ constexpr const char* kHelpParts[] = {
         "                                          the same with DOS names and a list\n"
         "  torvik ZEBO.DAT SHIRANUI.DAT            write PILOT.TXT\n"
         "  torvik --export=html > ranking.html     the ranking as a web page\n"
+        "  torvik --history=html > season.html     the season so far as a web page\n"
+        "  torvik --history=html /A AUG.LST > season.html\n"
+        "                                          the same from the kept list's date on\n"
         "  torvik -q /A </dev/null                 in cron: silent unless a run stops\n"),
     TORVIK_NOOP_TEXT(
         "Exit status:\n"

@@ -17,6 +17,7 @@
 #include "run/output_stops.h"
 #include "services/directory_lock.h"
 #include "services/files.h"
+#include "services/messages.h"
 #include "services/process.h"
 
 namespace torvik {
@@ -26,35 +27,48 @@ namespace {
 // Standard output is written in pieces of about this size.
 constexpr std::size_t kOutputPiece = 64 * 1024;
 
-// The start list, read under the lock of its directory (an update run of it finishes first).
+// The start list when one is named, read under the lock of its directory (an update run of it
+// finishes first); none, or one that does not exist yet, is an empty table, list date 0.
 ListHeading ReadStartList(const RunSettings& settings, RankingTable& table) {
   if (settings.list_file_name.empty()) return ListHeading();
   const DirectoryLock lock = LockDirectoryOf(settings.list_file_name, settings.wait_seconds);
   return ReadListOrEmpty(settings.list_file_name, table);
 }
 
-// The formula, the list, the selection and the scan, a snapshot after each log; every failure
-// and stop ends the run here, with its lines on standard error.
-PilotHistory ScannedHistory(const RunSettings& settings) {
+// The logs merged into the table, a snapshot after each; a stop or failure in a log ends the run
+// with one note naming that log.
+void ScanIntoHistory(const RunSettings& settings, const LogSelection& selection,
+                     RankingTable& table, PilotHistory& history) {
+  const std::vector<std::string> labels = LogLabels(selection.names);
+  std::size_t done = 0;
+  ScanOptions options;
+  options.quiet = true;
+  options.after_log = [&](int i, const RankingTable& now) {
+    history.TakeSnapshot(now, labels[static_cast<std::size_t>(i - 1)]);
+    done = static_cast<std::size_t>(i);
+  };
+  try {
+    ScanLogFiles(selection.names, settings.log_directory, table, options);
+  } catch (const RunFailure& failure) {
+    CloseAll();
+    FailInLog(settings.log_directory + selection.names[done], failure);
+  } catch (const RunEnd& end) {
+    CloseAll();
+    StopInLog(settings.log_directory + selection.names[done], end);
+  }
+}
+
+// The formula, the start list in the table and the selection of the logs; every failure and stop
+// ends the run here, with its lines on standard error.
+LogSelection StartOfHistory(const RunSettings& settings, RankingTable& table) {
   bool reading_list = false;
   try {
     LoadBountyFormula();
     TakeConsoleLines();  // the formula's announcement
-    RankingTable table;
     reading_list = true;
     const ListHeading heading = ReadStartList(settings, table);
     reading_list = false;
-    const LogSelection selection =
-        SelectLogFiles(settings.log_pattern, settings.automatic, heading.list_date);
-    const std::vector<std::string> labels = LogLabels(selection.names);
-    PilotHistory history;
-    ScanOptions options;
-    options.quiet = true;
-    options.after_log = [&history, &labels](int i, const RankingTable& now) {
-      history.TakeSnapshot(now, labels[static_cast<std::size_t>(i - 1)]);
-    };
-    ScanLogFiles(selection.names, settings.log_directory, table, options);
-    return history;
+    return SelectLogFiles(settings.log_pattern, settings.automatic, heading.list_date);
   } catch (const RunFailure& failure) {
     CloseAll();
     if (reading_list) StopWithListNote(failure, settings.list_file_name);
@@ -63,6 +77,18 @@ PilotHistory ScannedHistory(const RunSettings& settings) {
     CloseAll();
     StopWithConsoleNotes();
   }
+}
+
+PilotHistory ScannedHistory(const RunSettings& settings) {
+  RankingTable table;
+  const LogSelection selection = StartOfHistory(settings, table);
+  PilotHistory history;
+  ScanIntoHistory(settings, selection, table, history);
+  if (history.LogCount() < 2) {
+    NoteOnStandardError(Message("the history covers only one log: %s",
+                                {ShownOnConsole(settings.log_directory + selection.names[0])}));
+  }
+  return history;
 }
 
 // Gathers the pieces of the output and writes them in large pieces; after the first error, it

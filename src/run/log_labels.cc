@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 
+#include "export/pilot_text.h"
 #include "logs/log_selection.h"
-#include "text/sjis.h"
 
 namespace torvik {
 
@@ -34,6 +35,23 @@ std::string DateLabel(int32_t number) {
   return text;
 }
 
+// The labels as they come, a label taken by an earlier log given the first " (n)" that is neither
+// taken nor another log's own label.
+std::vector<std::string> Numbered(const std::vector<std::string>& plain) {
+  const std::set<std::string> own(plain.begin(), plain.end());
+  std::set<std::string> taken;
+  std::vector<std::string> labels;
+  for (const std::string& label : plain) {
+    std::string unique = label;
+    for (int n = 2; taken.contains(unique) || (unique != label && own.contains(unique)); ++n) {
+      unique = label + " (" + std::to_string(n) + ")";
+    }
+    taken.insert(unique);
+    labels.push_back(unique);
+  }
+  return labels;
+}
+
 }  // namespace
 
 std::vector<std::string> LogLabels(const std::vector<std::string>& names) {
@@ -46,9 +64,9 @@ std::vector<std::string> LogLabels(const std::vector<std::string>& names) {
   std::vector<std::string> labels;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool own_date = !dates[i].empty() && uses[dates[i]] == 1;
-    labels.push_back(own_date ? dates[i] : std::string(TrimRight(names[i])));
+    labels.push_back(own_date ? dates[i] : NameAsUtf8(names[i]));
   }
-  return labels;
+  return Numbered(labels);
 }
 
 }  // namespace torvik

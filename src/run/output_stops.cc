@@ -8,6 +8,7 @@
 #include "services/messages.h"
 #include "services/process.h"
 #include "text/number_text.h"
+#include "text/sjis.h"
 
 namespace torvik {
 
@@ -23,6 +24,24 @@ void StopWithListNote(const RunFailure& failure, const std::string& name) {
                           ? Message("%s: %s line %s", {shown, text, TrimmedNumber(failure.line())})
                           : Message("%s: %s", {shown, text}));
   throw RunEnd(kJobNotDone);
+}
+
+void StopInLog(const std::string& log, const RunEnd& end) {
+  std::string shown;
+  for (const std::string& line : TakeConsoleLines()) {
+    const std::string text(TrimRight(TrimLeft(line)));
+    if (!text.empty()) shown += (shown.empty() ? "" : " ") + text;
+  }
+  const std::string why = end.note().empty() ? ShownOnConsole(shown) : end.note();
+  NoteOnStandardError(Message("%s: %s", {ShownOnConsole(log), why}));
+  throw RunEnd(kJobNotDone);
+}
+
+void FailInLog(const std::string& log, const RunFailure& failure) {
+  TakeConsoleLines();
+  NoteOnStandardError(Message(
+      "%s: %s at %s", {ShownOnConsole(log), std::string(failure.text()), failure.operation()}));
+  throw RunEnd(kRunFailed);
 }
 
 void StopOnRunFailure(const RunFailure& failure) {

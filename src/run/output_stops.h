@@ -18,6 +18,15 @@ namespace torvik {
 // line, " line " and its number ("torvik: TORVIK.LST: Input past end of file line 2"); status 1.
 [[noreturn]] void StopWithListNote(const RunFailure& failure, const std::string& name);
 
+// An own stop during the scan of a log (a formula's message): one note, the log as the tool
+// holds it, ": " and the stop's own note, or else what the console showed, joined by blanks
+// ("torvik: 930816.LOG: error in the bounty formula: ..."); status 1.
+[[noreturn]] void StopInLog(const std::string& log, const RunEnd& end);
+
+// A run-time failure during the scan of a log: one note, the log, ": ", the failure's text, " at "
+// and the operation ("torvik: 930816.LOG: Out of string space at ReadLine"); status 255.
+[[noreturn]] void FailInLog(const std::string& log, const RunFailure& failure);
+
 // Another run-time failure: its report line as a note; status 255.
 [[noreturn]] void StopOnRunFailure(const RunFailure& failure);
 

@@ -58,20 +58,20 @@ RunSettings SettingsOf(const std::string& command_text) {
   EndRun(kUsageError);
 }
 
-// The history run on the command text's pattern (or /A) and list file name, before anything is
-// shown on the console. A command text without a pattern, or with more words than a history
-// takes, is a usage error.
+// The history run on the command text's pattern or /A (the default) and the start list it names
+// (none: an empty start), before anything is shown on the console. More words than a history
+// takes is a usage error.
 [[noreturn]] void RunHistoryOf(HistoryFormat format, int top, const std::string& command_text,
                                int wait_seconds) {
-  if (command_text.empty()) RefuseUsage({Message("--history needs a log pattern or /A")});
   KeepConsoleInMemory();
   RunSettings settings;
   try {
-    settings = SettingsOf(command_text);
+    settings = SplitCommandWords(command_text.empty() ? "/A" : command_text);
   } catch (const RunEnd&) {
     TakeConsoleLines();
     RefuseUsage({Message("--history takes a log pattern or /A and one list file name at most")});
   }
+  settings.log_directory.resize(TrimRight(settings.log_directory).size());
   settings.wait_seconds = wait_seconds;
   RunHistory(format, top, settings);
 }

@@ -85,7 +85,7 @@ TEST(OptionsTest, WhatIsTypedDecidesTheRun) {
        Error("--history takes a log pattern or /A and one list file name at most"), 2},
       {{"--dry-run", "ZEBO.DAT"}, Shown::kNothing,
        Error("--dry-run does not go with AK data files (.DAT)"), 2},
-      {{"--history=csv"}, Shown::kNothing, Error("--history needs a log pattern or /A"), 2},
+      {{"--history=csv"}, Shown::kNothing, "torvik: " + kNoLogEnd.substr(1), 1},
       // The first immediate option or error in argument order decides the run.
       {{"-h", "--dry-run", "ZEBO.DAT"}, Shown::kHelp, "", 0},
       {{"--export=csv", "--history=json", "--help"}, Shown::kHelp, "", 0},

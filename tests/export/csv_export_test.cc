@@ -1,4 +1,5 @@
-// The CSV export: its exact form, and hostile names read back whole by a CSV parser.
+// The CSV export: its exact form, and hostile names read back whole by a CSV parser that
+// takes the byte order mark as a spreadsheet does.
 #include "export/csv_export.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,16 @@ TEST(CsvExportTest, WritesHeaderAndOneLinePerPilot) {
   list.date = "1993-08-15";
   AddSamplePilot(list, 1, "ヴォルムント", "ケリィ", "ゼーボ", 1610);
   AddSamplePilot(list, 2, "Bern, Jr.", "Klaus", "", 1162);
+  AddSamplePilot(list, 4, "ＴＯＫＩＯ", "アヤメ", "シラヌイ", 232);  // e shown as "--"
   EXPECT_EQ(ListAsCsv(list),
-            "rank,owner,pilot,knight,F,W,D,e,G,bounty,date,title\r\n"
+            "\xEF\xBB\xBFrank,owner,pilot,knight,F,W,D,e,G,bounty,date,title\r\n"
             "1,ヴォルムント,ケリィ,ゼーボ,11,1,1,1,995,1610,1993-08-15,ＱＶ：ランキング：８／１５現在\r\n"
-            "2,\"Bern, Jr.\",Klaus,,12,2,2,2,1995,1162,1993-08-15,ＱＶ：ランキング：８／１５現在\r\n");
+            "2,\"Bern, Jr.\",Klaus,,12,2,2,2,1995,1162,1993-08-15,ＱＶ：ランキング：８／１５現在\r\n"
+            "4,ＴＯＫＩＯ,アヤメ,シラヌイ,14,4,1,,3995,232,1993-08-15,ＱＶ：ランキング：８／１５現在\r\n");
 }
 
 TEST(CsvExportTest, EmptyListGivesTheHeaderAlone) {
-  EXPECT_EQ(ListAsCsv(ExportedList()), "rank,owner,pilot,knight,F,W,D,e,G,bounty,date,title\r\n");
+  EXPECT_EQ(ListAsCsv(ExportedList()), "\xEF\xBB\xBFrank,owner,pilot,knight,F,W,D,e,G,bounty,date,title\r\n");
 }
 
 // What a spreadsheet shows of a name: the name, with "'" before one that would be a formula.
@@ -44,7 +47,7 @@ TEST(CsvExportTest, HostileNamesComeBackWholeThroughPythonsCsvReader) {
   dir.Write("list.csv", ListAsCsv(list));
   dir.Write("read.py",
             "import csv, sys\n"
-            "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+            "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
             "    rows = list(csv.reader(f, strict=True))\n"
             "for row in rows:\n"
             "    sys.stdout.write('\\x1f'.join(row) + '\\n')\n");
@@ -56,7 +59,7 @@ TEST(CsvExportTest, HostileNamesComeBackWholeThroughPythonsCsvReader) {
     for (const std::string& field :
          {std::to_string(p.rank), AsShown(list.names[p.owner]), AsShown(list.names[p.pilot]),
           AsShown(list.names[p.knight]), std::to_string(p.F), std::to_string(p.W),
-          std::to_string(p.D), std::to_string(p.e), std::to_string(p.G), std::to_string(p.bounty),
+          std::to_string(p.D), p.e < 0 ? "" : std::to_string(p.e), std::to_string(p.G), std::to_string(p.bounty),
           list.date}) {
       expected += field + "\x1f";
     }

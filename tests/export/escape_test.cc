@@ -77,9 +77,32 @@ TEST(EscapeTest, MarkdownCellEscapesPipesAndInlineMarkup) {
       {"html", "<b>&amp;", "\\<b\\>\\&amp;"},
       {"strike and math", "~~$x$", "\\~\\~\\$x\\$"},
       {"line end", "a\r\nb\tc", "a  b c"},
-      {"dot and minus stay", "-A.", "-A."},
+      {"minus stays inside a line", "-A", "-A"},
+      {"a dot: www autolinks", "www.a.b", "www\\.a\\.b"},
+      {"a mention, an address", "@x a@b.co", "\\@&#8203;x a\\@&#8203;b\\.co"},
+      {"a scheme, a reference, an emoji", "http://x #1 :ok:",
+       "http\\:&#8203;\\/\\/x \\#&#8203;1 \\:&#8203;ok\\:&#8203;"},
   };
   for (const EscapeCase& c : cases) EXPECT_EQ(MarkdownCell(c.text), c.escaped) << c.label;
+}
+
+TEST(EscapeTest, MarkdownLineEscapesWhatBeginsABlock) {
+  const std::vector<EscapeCase> cases = {
+      {"plain", "1993-08-15", "1993-08-15"},
+      {"a list item", "- x", "\\- x"},
+      {"another list item", "+ x", "\\+ x"},
+      {"a numbered item", "1. x", "1\\. x"},
+      {"a numbered item with a parenthesis", "2) x", "2\\) x"},
+      {"a rule", "---", "\\---"},
+      {"an underline", "===", "\\==="},
+      {"a heading", "# x", "\\#&#8203; x"},
+      {"a quote", "> x", "\\> x"},
+      {"a code block", "    x", "x"},
+      {"a tab", "\tx", "x"},
+      {"a fence", "~~~", "\\~\\~\\~"},
+      {"blanks alone", "   ", ""},
+  };
+  for (const EscapeCase& c : cases) EXPECT_EQ(MarkdownLine(c.text), c.escaped) << c.label;
 }
 
 }  // namespace

@@ -62,11 +62,11 @@ std::string Collected(void (*write)(const PilotHistory&, const TextSink&),
 TEST(HistoryFormatsTest, CsvHasALinePerLogAndEntryInRankOrder) {
   PilotHistory history = SmallHistory();
   EXPECT_EQ(Collected(&WriteHistoryCsv, history),
-            "log,rank,owner,pilot,knight,F,W,D,e,G,bounty\r\n"
-            "930815.LOG,1,Keli,ACE,K1,10,1,2,-1,500,100\r\n"
+            "\xEF\xBB\xBFlog,rank,owner,pilot,knight,F,W,D,e,G,bounty\r\n"
+            "930815.LOG,1,Keli,ACE,K1,10,1,2,,500,100\r\n"
             "930815.LOG,2,\"a,b\",BEE,K2,5,1,2,3,200,50\r\n"
             "930816.LOG,1,\"a,b\",BEE,K2,6,1,2,3,300,120\r\n"
-            "930816.LOG,2,Keli,ACE,K1,10,1,2,-1,500,100\r\n"
+            "930816.LOG,2,Keli,ACE,K1,10,1,2,,500,100\r\n"
             "930816.LOG,3,\"O\"\"q\",'=CAT," +
                 kZeboUtf8 +
                 ",1,1,2,0,0,10\r\n"
@@ -74,7 +74,7 @@ TEST(HistoryFormatsTest, CsvHasALinePerLogAndEntryInRankOrder) {
                 "LATE.LOG,2,\"O\"\"q\",'=CAT," +
                 kZeboUtf8 +
                 ",1,1,2,0,0,10\r\n"
-                "LATE.LOG,,Keli,ACE,K1,11,1,2,-1,600,130\r\n");
+                "LATE.LOG,,Keli,ACE,K1,11,1,2,,600,130\r\n");
 }
 
 TEST(HistoryFormatsTest, JsonHasTheLogsAndEachPilotsSeriesFromItsFirstLog) {
@@ -103,11 +103,11 @@ TEST(HistoryFormatsTest, JsonHasTheLogsAndEachPilotsSeriesFromItsFirstLog) {
           "    {\"entry\": 1, \"owner\": \"Keli\", \"pilot\": \"ACE\", \"knight\": \"K1\",\n"
           "     \"series\": [\n"
           "      {\"log\": \"930815.LOG\", \"rank\": 1, \"bounty\": 100, \"F\": 10, \"W\": 1, "
-          "\"D\": 2, \"e\": -1, \"G\": 500},\n"
+          "\"D\": 2, \"e\": null, \"G\": 500},\n"
           "      {\"log\": \"930816.LOG\", \"rank\": 2, \"bounty\": 100, \"F\": 10, \"W\": 1, "
-          "\"D\": 2, \"e\": -1, \"G\": 500},\n"
+          "\"D\": 2, \"e\": null, \"G\": 500},\n"
           "      {\"log\": \"LATE.LOG\", \"rank\": null, \"bounty\": 130, \"F\": 11, \"W\": 1, "
-          "\"D\": 2, \"e\": -1, \"G\": 600}]}\n"
+          "\"D\": 2, \"e\": null, \"G\": 600}]}\n"
           "  ]\n"
           "}\n");
 }
@@ -117,7 +117,7 @@ TEST(HistoryFormatsTest, EmptyHistoriesGiveWholeDocuments) {
   PilotHistory history;
   history.TakeSnapshot(table, "930815.LOG");
   EXPECT_EQ(Collected(&WriteHistoryCsv, history),
-            "log,rank,owner,pilot,knight,F,W,D,e,G,bounty\r\n");
+            "\xEF\xBB\xBFlog,rank,owner,pilot,knight,F,W,D,e,G,bounty\r\n");
   EXPECT_EQ(Collected(&WriteHistoryJson, history),
             "{\n  \"logs\": [\"930815.LOG\"],\n  \"pilots\": []\n}\n");
   const std::string page = Collected(&WriteHistoryHtml, history);
@@ -135,9 +135,13 @@ std::size_t Count(const std::string& text, const std::string& what) {
 TEST(HistoryFormatsTest, PageShowsTheLivingStandingsAndAChartLinePerPilot) {
   PilotHistory history = SmallHistory();
   const std::string page = Collected(&WriteHistoryHtml, history);
-  EXPECT_EQ(page.find("<script"), std::string::npos);
-  EXPECT_EQ(Count(page, "<svg"), 2u);
-  EXPECT_EQ(Count(page, "<polyline class=\"line\""), 4u);  // the two living, in both charts
+  EXPECT_EQ(Count(page, "<script"), 1u);  // the page's own, which sorts the table
+  EXPECT_EQ(Count(page, "<svg class=\"chart\""), 2u);
+  EXPECT_EQ(Count(page, "<polyline class=\"line"), 4u);  // the two living, in both charts
+  // A point per log and line, titled with the pilot, the log, the bounty and the rank.
+  EXPECT_EQ(Count(page, "<circle class=\"point"), 10u);  // BEE three, CAT two, in each chart
+  EXPECT_EQ(Count(page, "<title>BEE 930815.LOG 賞金 50 2位</title>"), 2u);
+  EXPECT_EQ(Count(page, "<title>=CAT LATE.LOG 賞金 10 2位</title>"), 2u);
   EXPECT_EQ(Count(page, "<tr><td"), 2u);                   // the dead are not in the table
   EXPECT_NE(page.find("O&quot;q"), std::string::npos);
   EXPECT_NE(page.find("<title>=CAT</title>"), std::string::npos);
@@ -156,10 +160,37 @@ TEST(HistoryFormatsTest, PageChartsTheTenHighestOnly) {
   history.TakeSnapshot(table, "930815.LOG");
   history.TakeSnapshot(table, "930816.LOG");
   const std::string page = Collected(&WriteHistoryHtml, history);
-  EXPECT_EQ(Count(page, "<polyline class=\"line\""), 20u);
+  EXPECT_EQ(Count(page, "<polyline class=\"line"), 20u);
   EXPECT_NE(page.find("<title>P13</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>P4</title>"), std::string::npos);
   EXPECT_EQ(page.find("<title>P3</title>"), std::string::npos);
+  EXPECT_EQ(Count(page, "<text class=\"end\""), 10u);  // ranks 1 to 10: room for every name
+}
+
+// Ranks shown down to 30: the names at the lines' ends of ranks 1 to 10 have room on every
+// other rank only.
+TEST(HistoryFormatsTest, PageNamesTheLinesEndsWhereTheyLeaveRoom) {
+  RankingTable table;
+  for (int n = 0; n < 30; ++n) {
+    table.Append(Record("O", "P" + std::to_string(n), "K", 1, 0, n, static_cast<int16_t>(100 - n)),
+                 "Test");
+  }
+  PilotHistory history;
+  history.TakeSnapshot(table, "930815.LOG");
+  for (int n = 20; n < 30; ++n) {
+    table.Replace(n + 1, Record("O", "P" + std::to_string(n), "K", 2, 0, n,
+                                static_cast<int16_t>(1000 - n)));
+  }
+  history.TakeSnapshot(table, "930816.LOG");
+  const std::string page = Collected(&WriteHistoryHtml, history);
+  const std::size_t rank_chart = page.find("id=\"rank-chart\"");
+  ASSERT_NE(rank_chart, std::string::npos);
+  EXPECT_EQ(Count(page, "<text class=\"end\""), 5u);
+  for (const char* shown : {">P20</text>", ">P22</text>", ">P24</text>", ">P26</text>",
+                            ">P28</text>"}) {
+    EXPECT_NE(page.find(shown, rank_chart), std::string::npos) << shown;
+  }
+  EXPECT_EQ(page.find(">P21</text>", rank_chart), std::string::npos);
 }
 
 // The JSON and the CSV read back by Python's own parsers: every value where it belongs.
@@ -176,9 +207,9 @@ TEST(HistoryFormatsTest, PythonsParsersReadTheJsonAndTheCsvBack) {
       "for p in h['pilots']:\n"
       "    print(p['entry'], p['owner'], p['pilot'], p['knight'],\n"
       "          ' '.join('%s:%s:%s' % (s['log'], s['rank'], s['bounty']) for s in p['series']))\n"
-      "with open(sys.argv[1][:-4] + 'csv', newline='', encoding='utf-8') as f:\n"
+      "with open(sys.argv[1][:-4] + 'csv', newline='', encoding='utf-8-sig') as f:\n"
       "    rows = list(csv.reader(f, strict=True))\n"
-      "print(len(rows), rows[5][2], rows[5][3], rows[-1][1] == '')\n");
+      "print(len(rows), rows[0][0], rows[5][2], rows[5][3], rows[-1][1] == '', rows[1][8] == '')\n");
   const auto result = ::torvik::testing::RunPython(dir.File("read.py"), dir.File("history.json"));
   ASSERT_EQ(result.exit_status, 0) << result.output;
   EXPECT_EQ(result.output,
@@ -187,7 +218,7 @@ TEST(HistoryFormatsTest, PythonsParsersReadTheJsonAndTheCsvBack) {
                 kZeboUtf8 +
                 " 930816.LOG:3:10 LATE.LOG:2:10\n"
                 "1 Keli ACE K1 930815.LOG:1:100 930816.LOG:2:100 LATE.LOG:None:130\n"
-                "9 O\"q '=CAT True\n");
+                "9 log O\"q '=CAT True True\n");
 }
 
 }  // namespace

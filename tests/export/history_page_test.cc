@@ -101,7 +101,7 @@ TEST(HistoryPageTest, ChromiumShowsTheTenNamesAndOneLinePerPilotInEachChart) {
   dir.Write("history.html", PageOf(history));
   const std::string dom = RenderedDom(dir.File("history.html"));
   ASSERT_FALSE(dom.empty());
-  EXPECT_EQ(dom.find("<script"), std::string::npos);
+  EXPECT_EQ(Count(dom, "<script"), 1u);  // the page's own
 
   // The ten ranked highest after the last log, each named in the legends and the charts.
   const int last = history.LogCount();
@@ -114,14 +114,19 @@ TEST(HistoryPageTest, ChromiumShowsTheTenNamesAndOneLinePerPilotInEachChart) {
   ASSERT_EQ(ten.size(), 10u);
   for (const std::string& name : ten) {
     EXPECT_GE(Count(dom, name), 5u) << name;  // two legends, two line titles, the table
-    EXPECT_GE(Count(dom, "<title>" + name + "</title>"), 2u) << name;
+    EXPECT_EQ(Count(dom, "<title>" + name + "</title>"), 2u) << name;
+    // Each of its points in both charts, from the log it appears at on.
+    EXPECT_GE(Count(dom, "<title>" + name + " 1993-"), 2u) << name;
   }
-  const std::size_t first = dom.find("<svg");
-  const std::size_t second = dom.find("<svg", first + 1);
+  const std::size_t first = dom.find("<svg class=\"chart\"");
+  const std::size_t second = dom.find("<svg class=\"chart\"", first + 1);
   ASSERT_NE(second, std::string::npos);
-  EXPECT_EQ(Count(dom, "<svg"), 2u);
-  EXPECT_EQ(Count(dom, "<polyline class=\"line\"", first, second), 10u);
-  EXPECT_EQ(Count(dom, "<polyline class=\"line\"", second), 10u);
+  EXPECT_EQ(Count(dom, "<svg class=\"chart\""), 2u);
+  EXPECT_EQ(Count(dom, "<polyline class=\"line", first, second), 10u);
+  EXPECT_EQ(Count(dom, "<polyline class=\"line", second), 10u);
+  EXPECT_EQ(Count(dom, "<circle class=\"point", first, second),
+            Count(dom, "<circle class=\"point", second));
+  EXPECT_GE(Count(dom, "<circle class=\"point", first, second), 10u * 28);  // two arrived late
   EXPECT_NE(dom.find(">1993-08-02</text>"), std::string::npos);
   EXPECT_NE(dom.find(">1993-09-10</text>"), std::string::npos);
 

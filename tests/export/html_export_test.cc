@@ -63,9 +63,10 @@ TEST(HtmlExportTest, TableHasTheListsHeadsAndRightAlignedNumbers) {
                            "<th colspan=\"4\">戦績</th>", ">Ｃr<", ">賞金<"}) {
     EXPECT_NE(page.find(head), std::string::npos) << head;
   }
-  for (const char* external : {"<script", "<link", "<img", "src=", "href=", "url(", "@import"}) {
+  for (const char* external : {"<link", "<img", "src=", "href=", "url(", "@import"}) {
     EXPECT_EQ(page.find(external), std::string::npos) << external;
   }
+  EXPECT_EQ(Count(page, "<script"), 1u);  // the page's own, inline
   EXPECT_NE(page.find("<tr><td class=\"n\">1</td><td>オーナー1</td><td>パイロット1</td>"
                       "<td>ゼーボ</td><td class=\"n\">11</td><td class=\"n\">1</td>"
                       "<td class=\"n\">1</td><td class=\"n\">--</td><td class=\"n\">995</td>"
@@ -96,9 +97,10 @@ TEST(HtmlExportTest, ChartShowsTheTwentyHighestBounties) {
 
 TEST(HtmlExportTest, HostileNamesAreTextNotMarkup) {
   const std::string page = ListAsHtml(HostileList());
-  for (const char* markup : {"<script", "<img", "=\"x\"", "'; --"}) {
+  for (const char* markup : {"<img", "=\"x\"", "'; --"}) {
     EXPECT_EQ(page.find(markup), std::string::npos) << markup;
   }
+  EXPECT_EQ(Count(page, "<script"), 1u);  // the page's own
   EXPECT_EQ(Count(page, "<svg"), 1u);
   EXPECT_EQ(Count(page, "</svg>"), 1u);
   EXPECT_NE(page.find("<td>&lt;script&gt;alert(1)&lt;/script&gt;</td>"), std::string::npos);
@@ -113,7 +115,7 @@ TEST(HtmlExportTest, ChromiumRendersEveryPilotInOrderAndOneBarEach) {
   dir.Write("list.html", ListAsHtml(list));
   const std::string dom = RenderedDom(dir.File("list.html"));
   ASSERT_FALSE(dom.empty());
-  EXPECT_EQ(dom.find("<script"), std::string::npos);
+  EXPECT_EQ(Count(dom, "<script"), 1u);
   EXPECT_EQ(dom.find("<img"), std::string::npos);
   const size_t body = dom.find("<tbody>");
   ASSERT_NE(body, std::string::npos);

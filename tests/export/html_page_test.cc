@@ -29,10 +29,12 @@ TEST(HtmlPageTest, FrameIsSelfContainedUtf8Japanese) {
   EXPECT_NE(page.find("@media print"), std::string::npos);
   EXPECT_NE(page.find("<title>&lt;ランキング&gt; &amp; &quot;順位&quot;</title>"),
             std::string::npos);
-  for (const char* external : {"<script", "<link", "src=", "href=", "url(", "@import"}) {
+  for (const char* external : {"<link", "src=", "href=", "url(", "@import", "http"}) {
     EXPECT_EQ(page.find(external), std::string::npos) << external;
   }
-  EXPECT_EQ(page.substr(page.size() - 16), "</body>\n</html>\n");
+  EXPECT_NE(page.find("<script>\n"), std::string::npos);
+  EXPECT_NE(page.find("@media (prefers-color-scheme: dark)"), std::string::npos);
+  EXPECT_EQ(page.substr(page.size() - 26), "</script>\n</body>\n</html>\n");
 }
 
 TEST(HtmlPageTest, ChromiumParsesTheFrame) {

@@ -29,7 +29,7 @@ TEST(JsonExportTest, WritesOneObjectWithTheListAndItsPilots) {
             "    {\"rank\": 1, \"owner\": \"ヴォルムント\", \"pilot\": \"ケリィ\", \"knight\": "
             "\"ゼーボ\", \"F\": 11, \"W\": 1, \"D\": 1, \"e\": 1, \"G\": 995, \"bounty\": 1610},\n"
             "    {\"rank\": 4, \"owner\": \"ＴＯＫＩＯ\", \"pilot\": \"アヤメ\", \"knight\": "
-            "\"シラヌイ\", \"F\": 14, \"W\": 4, \"D\": 1, \"e\": -1, \"G\": 3995, \"bounty\": -3}\n"
+            "\"シラヌイ\", \"F\": 14, \"W\": 4, \"D\": 1, \"e\": null, \"G\": 3995, \"bounty\": -3}\n"
             "  ]\n"
             "}\n");
 }
@@ -54,7 +54,8 @@ TEST(JsonExportTest, HostileNamesComeBackWholeThroughPythonsJsonParser) {
             "print(data['title']); print(data['date'])\n"
             "for p in data['pilots']:\n"
             "    assert all(type(p[k]) is int for k in "
-            "['rank', 'F', 'W', 'D', 'e', 'G', 'bounty']), p\n"
+            "['rank', 'F', 'W', 'D', 'G', 'bounty']), p\n"
+            "    assert p['e'] is None or type(p['e']) is int and p['e'] >= 0, p\n"
             "    print('\\x1f'.join(str(p[k]) for k in "
             "['rank', 'owner', 'pilot', 'knight', 'F', 'W', 'D', 'e', 'G', 'bounty']))\n");
   const auto result = ::torvik::testing::RunPython(dir.File("read.py"), dir.File("list.json"));
@@ -63,8 +64,8 @@ TEST(JsonExportTest, HostileNamesComeBackWholeThroughPythonsJsonParser) {
   for (const ExportedPilot& p : list.pilots) {
     for (const std::string& field :
          {std::to_string(p.rank), list.names[p.owner], list.names[p.pilot], list.names[p.knight],
-          std::to_string(p.F), std::to_string(p.W), std::to_string(p.D), std::to_string(p.e),
-          std::to_string(p.G)}) {
+          std::to_string(p.F), std::to_string(p.W), std::to_string(p.D),
+          p.e < 0 ? "None" : std::to_string(p.e), std::to_string(p.G)}) {
       expected += field + "\x1f";
     }
     expected += std::to_string(p.bounty) + "\n";

@@ -75,7 +75,7 @@ TEST(ExportRunTest, EachFormatGoesToStandardOutputAloneAndNoFileIsWritten) {
     std::string begins;
   };
   for (const FormatCase& c : std::vector<FormatCase>{
-           {"csv", "rank,owner,pilot,knight,F,W,D,e,G,bounty,date,title\r\n1,ヴォルムント,ケリィ,"},
+           {"csv", "\xEF\xBB\xBFrank,owner,pilot,knight,F,W,D,e,G,bounty,date,title\r\n1,ヴォルムント,ケリィ,"},
            {"json", "{\n  \"title\": \"ＱＶ：ランキング：８／１５現在\",\n  \"date\": \"1993-08-15\","},
            {"markdown", "## ＱＶ：ランキング：８／１５現在\n\n1993-08-15\n\n| 順 |"},
            {"html", "<!DOCTYPE html>\n<html lang=\"ja\">\n"}}) {
@@ -215,7 +215,8 @@ TEST(ExportRunTest, WaitsForAnUpdateRunOfTheList) {
   const BinaryResult result = run.get();
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.standard_error, "torvik: waiting for another run to finish with TORVIK.LST\n");
-  EXPECT_TRUE(result.standard_output.starts_with("rank,owner,")) << result.standard_output;
+  EXPECT_TRUE(result.standard_output.starts_with("\xEF\xBB\xBFrank,owner,"))
+      << result.standard_output;
 }
 
 TEST(ExportRunTest, EmptyListGivesAnEmptyExport) {
@@ -223,7 +224,8 @@ TEST(ExportRunTest, EmptyListGivesAnEmptyExport) {
   dir.Write("TORVIK.LST", "");
   const BinaryResult result = Export(dir, {"--export=csv"});
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.standard_output, "rank,owner,pilot,knight,F,W,D,e,G,bounty,date,title\r\n");
+  EXPECT_EQ(result.standard_output,
+            "\xEF\xBB\xBFrank,owner,pilot,knight,F,W,D,e,G,bounty,date,title\r\n");
 }
 
 TEST(ExportRunTest, HostileNamesReadBackWholeThroughJsonAndCsvParsers) {
@@ -239,7 +241,7 @@ TEST(ExportRunTest, HostileNamesReadBackWholeThroughJsonAndCsvParsers) {
             "import csv, json, sys\n"
             "d = sys.argv[1]\n"
             "data = json.load(open(d + '/out.json', encoding='utf-8'))\n"
-            "rows = list(csv.DictReader(open(d + '/out.csv', newline='', encoding='utf-8'),"
+            "rows = list(csv.DictReader(open(d + '/out.csv', newline='', encoding='utf-8-sig'),"
             " strict=True))\n"
             "assert len(rows) == len(data['pilots']) == 12, (len(rows), len(data['pilots']))\n"
             "for row, p in zip(rows, data['pilots']):\n"
@@ -277,7 +279,7 @@ TEST(ExportRunTest, WebPageRendersInChromiumWithEveryPilotInOrderAndOneBarEach) 
 
   const std::string dom = RenderedDom(page);
   ASSERT_FALSE(dom.empty());
-  EXPECT_EQ(dom.find("<script"), std::string::npos);
+  EXPECT_EQ(Count(dom, "<script"), 1);  // the page's own
   EXPECT_EQ(dom.find("<b>"), std::string::npos);
   const std::vector<std::string> pilots = {
       "<script>", "\"", ",", "|", "&", "</td><td>", "a,\"b\"|c&", "ケリィ", "x?[2Jy",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "export/pilot_text.h"
+#include "support/held_lock.h"
 #include "support/ranking_rows.h"
 #include "support/read_all.h"
 #include "support/run_binary.h"
@@ -213,7 +215,7 @@ CsvHistory ParseCsv(const std::string& csv) {
   std::istringstream lines(csv);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "log,rank,owner,pilot,knight,F,W,D,e,G,bounty\r");
+  EXPECT_EQ(line, "\xEF\xBB\xBFlog,rank,owner,pilot,knight,F,W,D,e,G,bounty\r");
   while (std::getline(lines, line)) {
     EXPECT_EQ(line.back(), '\r');
     line.pop_back();
@@ -226,7 +228,7 @@ CsvHistory ParseCsv(const std::string& csv) {
       continue;
     }
     history.ranked[f[0]].push_back({std::stoi(f[1]), f[2], f[3], f[4], f[5], f[6], f[7],
-                                    f[8] == "-1" ? "--" : f[8], f[9], f[10]});
+                                    f[8].empty() ? "--" : f[8], f[9], f[10]});
   }
   return history;
 }
@@ -264,38 +266,47 @@ class HistoryRunTest : public ::testing::Test {
   std::string list_;
 };
 
+// From a start list and from an empty start: after each log, the standings are those of the list
+// that an update run from the same start writes over the logs up to that one.
 TEST_F(HistoryRunTest, EachLogsStandingsAreThoseOfTheListAnUpdateRunWritesAfterIt) {
-  TempDir all;
-  all.Write("RANK.LST", list_);
-  for (std::size_t i = 0; i < logs_.size(); ++i) all.Write(Name(i), logs_[i]);
-  const BinaryResult result = RunIn(all.path(), {"--history=csv", "*.LOG", "RANK.LST"});
-  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
-  EXPECT_EQ(result.standard_error, "");
-  const CsvHistory history = ParseCsv(result.standard_output);
-  std::vector<std::string> labels;
-  for (std::size_t i = 0; i < logs_.size(); ++i) labels.push_back(Label(i));
-  EXPECT_EQ(history.labels, labels);
+  for (const bool from_list : {true, false}) {
+    SCOPED_TRACE(from_list ? "from a start list" : "from an empty start");
+    TempDir all;
+    if (from_list) all.Write("RANK.LST", list_);
+    for (std::size_t i = 0; i < logs_.size(); ++i) all.Write(Name(i), logs_[i]);
+    std::vector<std::string> arguments = {"--history=csv", "*.LOG"};
+    if (from_list) arguments.push_back("RANK.LST");
+    const BinaryResult result = RunIn(all.path(), arguments);
+    ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.standard_error, "");
+    const CsvHistory history = ParseCsv(result.standard_output);
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < logs_.size(); ++i) labels.push_back(Label(i));
+    EXPECT_EQ(history.labels, labels);
 
-  int deaths = 0;
-  for (std::size_t k = 0; k < logs_.size(); ++k) {
-    SCOPED_TRACE("after " + Name(k));
-    TempDir prefix;
-    prefix.Write("RANK.LST", list_);
-    for (std::size_t i = 0; i <= k; ++i) prefix.Write(Name(i), logs_[i]);
-    const BinaryResult update = RunIn(prefix.path(), {"*.LOG", "RANK.LST"});
-    ASSERT_EQ(update.exit_status, 0);
-    const auto found = history.ranked.find(Label(k));
-    const std::vector<Standing> expected = ListStandings(prefix.Read("RANK.LST"));
-    ASSERT_NE(found, history.ranked.end());
-    EXPECT_EQ(found->second, expected);
-    deaths = history.dead.count(Label(k)) ? history.dead.at(Label(k)) : 0;
+    int deaths = 0;
+    for (std::size_t k = 0; k < logs_.size(); ++k) {
+      SCOPED_TRACE("after " + Name(k));
+      TempDir prefix;
+      if (from_list) prefix.Write("RANK.LST", list_);
+      for (std::size_t i = 0; i <= k; ++i) prefix.Write(Name(i), logs_[i]);
+      const BinaryResult update = RunIn(prefix.path(), {"*.LOG", "RANK.LST"});
+      ASSERT_EQ(update.exit_status, 0);
+      const auto found = history.ranked.find(Label(k));
+      const std::vector<Standing> expected = ListStandings(prefix.Read("RANK.LST"));
+      ASSERT_NE(found, history.ranked.end());
+      EXPECT_EQ(found->second, expected);
+      deaths = history.dead.count(Label(k)) ? history.dead.at(Label(k)) : 0;
+    }
+    EXPECT_GT(deaths, 0);  // the season holds deaths, so the dead's missing ranks were checked
+    if (from_list) {
+      EXPECT_EQ(all.Read("RANK.LST"), list_);
+    }
+    EXPECT_EQ(all.List().size(), logs_.size() + (from_list ? 1 : 0));  // nothing written
   }
-  EXPECT_GT(deaths, 0);  // the season holds deaths, so the dead's missing ranks were checked
-  EXPECT_EQ(all.Read("RANK.LST"), list_);
-  EXPECT_EQ(all.List().size(), logs_.size() + 1);  // nothing written beside the logs
 }
 
-TEST_F(HistoryRunTest, AutomaticModeSelectsTheLogsFromTheListsDate) {
+TEST_F(HistoryRunTest, AutomaticModeSelectsTheLogsFromTheStartListsDate) {
   // The list as an update run in automatic mode writes it: dated by its newest log, 930902.
   TempDir dir;
   dir.Write("RANK.LST", list_);
@@ -311,23 +322,57 @@ TEST_F(HistoryRunTest, AutomaticModeSelectsTheLogsFromTheListsDate) {
   EXPECT_EQ(dir.Read("RANK.LST"), dated);
 }
 
+// Without words the history is /A from an empty start: every 9*.LOG, whatever TORVIK.LST holds
+// (here a list that cannot be read), and no lock is waited for.
+TEST_F(HistoryRunTest, WithoutWordsEveryLogFromAnEmptyStart) {
+  TempDir dir;
+  dir.Write("TORVIK.LST", "not a list\r\n");
+  dir.Write("930901.LOG", logs_[0]);
+  dir.Write("930902.LOG", logs_[1]);
+  dir.Write("LATE.LOG", logs_[2]);  // no 9*.LOG
+  const testing::HeldLock held(dir);
+  testing::BinaryRun run;
+  run.arguments = {"--history=csv"};
+  run.working_directory = dir.path().string();
+  run.timeout = std::chrono::seconds(30);
+  const BinaryResult result = RunTorvikBinary(run);
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(ParseCsv(result.standard_output).labels,
+            (std::vector<std::string>{"1993-09-01", "1993-09-02"}));
+
+  TempDir fresh;
+  fresh.Write("930901.LOG", logs_[0]);
+  fresh.Write("930902.LOG", logs_[1]);
+  ASSERT_EQ(RunIn(fresh.path(), {"/A"}).exit_status, 0);
+  EXPECT_EQ(ParseCsv(result.standard_output).ranked["1993-09-02"],
+            ListStandings(fresh.Read("TORVIK.LST")));
+}
+
 struct EndCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::string> arguments;
   int status;
-  std::string standard_error;  // "" for none; else its start
+  std::string standard_error;  // all of it when "" or ending in a line end; else its start
 };
 
 TEST_F(HistoryRunTest, EndsAsTheExportDoesAndWritesNothing) {
-  const std::string row = Row76({.owner = "O", .pilot = "ACE", .F = "3", .G = "2500"});
+  const std::string row = Row76({.owner = "O", .pilot = "ACE", .F = "3", .G = "2500"}) + "\r\n";
+  const std::string too_long = row + std::string(40000, 'x');
+  const std::string empty_stack = "\"Q\"\r\n1993,8,16\r\n\"G +\"\r\n";  // KANKYOU.DTF
   const std::vector<EndCase> cases = {
-      {"a missing list starts empty",
-       {{"930901.LOG", row + "\r\n"}},
+      {"a named start list that does not exist starts empty",
+       {{"930901.LOG", row}, {"930902.LOG", row}},
        {"--history=json", "*.LOG", "NONE.LST"},
        0,
        ""},
-      {"a list without a date line",
+      {"one log: said on standard error",
+       {{"930901.LOG", row}},
+       {"--history=json"},
+       0,
+       "torvik: the history covers only one log: 930901.LOG\n"},
+      {"a start list without a date line",
        {{"BAD.LST", "just text\r\n"}, {"930901.LOG", row}},
        {"--history=csv", "*.LOG", "BAD.LST"},
        1,
@@ -337,17 +382,23 @@ TEST_F(HistoryRunTest, EndsAsTheExportDoesAndWritesNothing) {
        {"--history=html", "*.LOG"},
        1,
        "torvik: \x8A\x59\x93\x96"},  // 該当, in Shift-JIS in the C locale
-      {"a log line too long",
-       {{"930901.LOG", row + "\r\n" + std::string(40000, 'x')}},
-       {"--history=csv", "*.LOG"},
+      {"a failure in the second log names it",
+       {{"LOGS/930901.LOG", row}, {"LOGS/930902.LOG", too_long}, {"LOGS/930903.LOG", row}},
+       {"--history=csv", "LOGS/9*.LOG"},
        255,
-       "torvik: Out of string space"},
+       "torvik: LOGS/930902.LOG: Out of string space at ReadLine\n"},
+      {"a formula's stop in the first log names it",
+       {{"KANKYOU.DTF", empty_stack}, {"930901.LOG", row}, {"930902.LOG", row}},
+       {"--history=csv"},
+       1,
+       "torvik: 930901.LOG: error in the bounty formula of KANKYOU.DTF: an operator finds too few "
+       "values on the stack\n"},
       {"too many words",
        {{"930901.LOG", row}},
        {"--history=csv", "*.LOG", "A.LST", "X"},
        2,
-       "torvik: "},
-      {"no pattern", {}, {"--history=csv"}, 2, "torvik: --history needs a log pattern or /A\n"},
+       "torvik: --history takes a log pattern or /A and one list file name at most\n"
+       "Try 'torvik --help' for more information.\n"},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -356,9 +407,10 @@ TEST_F(HistoryRunTest, EndsAsTheExportDoesAndWritesNothing) {
     const std::vector<std::string> before = dir.List();
     const BinaryResult result = RunIn(dir.path(), c.arguments);
     EXPECT_EQ(result.exit_status, c.status);
-    EXPECT_EQ(result.standard_error.substr(0, c.standard_error.size()), c.standard_error);
-    if (c.standard_error.empty()) {
-      EXPECT_EQ(result.standard_error, "");
+    if (c.standard_error.empty() || c.standard_error.ends_with("\n")) {
+      EXPECT_EQ(result.standard_error, c.standard_error);
+    } else {
+      EXPECT_EQ(result.standard_error.substr(0, c.standard_error.size()), c.standard_error);
     }
     if (c.status == 0) {
       EXPECT_EQ(result.standard_output.substr(0, 12), "{\n  \"logs\": ");

@@ -1,4 +1,4 @@
-// The labels of a history's logs: the date a name reads as, else the name.
+// The labels of a history's logs: the date a name reads as, else the name, each label its own.
 #include "run/log_labels.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +33,18 @@ TEST(LogLabelsTest, DatesWhereTheNameReadsAsOneElseTheName) {
        {"930815.LOG", "930815B.LOG", "930816.LOG"},
        {"930815.LOG", "930815B.LOG", "1993-08-16"}},
       {"a name of twelve bytes trimmed", {"930815.LOG  "}, {"1993-08-15"}},
+      {"the first day", {"000101.LOG"}, {"1900-01-01"}},
+      {"one day in two names", {"000101.LOG", "101.LOG"}, {"000101.LOG", "101.LOG"}},
+      {"a name in UTF-8", {"\x83\x50\x83\x8a\x83\x42.LOG"}, {"ケリィ.LOG"}},
+      {"a name that is another log's date",
+       {"1993-08-15", "930815.LOG"},
+       {"1993-08-15", "1993-08-15 (2)"}},
+      {"names alike once converted, in log order",
+       {"9\xFD.LOG", "9\xFE.LOG", "9\x01.LOG"},
+       {"9?.LOG", "9?.LOG (2)", "9?.LOG (3)"}},
+      {"a number that another log has as its own name",
+       {"9\xFD.LOG", "9\xFE.LOG", "9?.LOG (2)"},
+       {"9?.LOG", "9?.LOG (3)", "9?.LOG (2)"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LogLabels(c.names), c.labels) << c.name;
