@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the benchmark log sets: a roster of pilots, its changes from table to table, and the
 // text of each day's log.
 #include "log_generator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Large, realistic sets of battle logs for the benchmarks: date-named Shift-JIS logs (930101.LOG,
 // 930102.LOG, ...) with CR LF line ends, battle narration between ranking tables of both row
 // layouts, for a roster of a few hundred pilots whose records grow from day to day; and decades

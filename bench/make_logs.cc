@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // torvik_make_logs: writes a large set of battle logs for the benchmarks.
 //
 //   torvik_make_logs DIRECTORY MEGABYTES SEED realistic|stress|decade-numbers|decade-owners

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // torvik_measure: runs a command once and prints its wall time and peak resident memory.
 //
 //   torvik_measure COMMAND [ARGUMENTS...]

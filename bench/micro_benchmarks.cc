@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks of the hot paths of an update run: reading log lines, recognising ranking rows,
 // merging rows into a full table, the bounty formula, building and parsing rows, printing a row
 // on the console, the sort, and the scan of one whole log. The console of the run drops its

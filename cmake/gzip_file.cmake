@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DINPUT=FILE -DOUTPUT=FILE.gz -P gzip_file.cmake: compresses INPUT into OUTPUT at the
 # highest level, with no name or time in the gzip header, so the same input gives the same bytes.
 get_filename_component(directory ${OUTPUT} DIRECTORY)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Hardening: the flags a distribution package is built with, for every build type. The binary is
 # a position-independent executable with read-only relocations bound at start-up, functions with
 # arrays get stack canaries, large stack frames are probed page by page, and in the optimised build

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation: the binary, its man page, the changelog, the copyright file, the sample data and
 # the shell completions, laid out by GNUInstallDirs (bin/torvik, share/man/man1/torvik.1.gz,
 # share/doc/torvik/changelog.gz, share/doc/torvik/copyright, share/doc/torvik/examples/,

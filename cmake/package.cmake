@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Packaging: `cpack -G DEB` in the build directory builds torvik_<version>_<arch>.deb from the
 # install rules of cmake/install.cmake, installed under /usr. The package is reproducible: its
 # file times are those of the last commit (cmake/package_time.cmake), its directories are

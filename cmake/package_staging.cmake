@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack on the staged files before it builds the package (CPACK_PRE_BUILD_SCRIPTS): every
 # directory of the package is rwxr-xr-x, whatever the umask of the one who packages (mkdir masks
 # the directories the install makes with it, and under umask 077 the package would hold

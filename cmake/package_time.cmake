@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack at packaging time (CPACK_PROJECT_CONFIG_FILE). The package's file times are
 # SOURCE_DATE_EPOCH, which CPack honours; unless the caller has set it, it is the time of the
 # source tree's last commit, so that packaging the same commit twice gives the same bytes.

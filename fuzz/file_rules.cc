@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model readers: lines and fields read byte by byte from the whole file.
 #include "file_rules.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of reading a text file by lines and by fields, written out plainly byte by byte, as
 // the fuzz targets' model to hold the buffered reader and the list reader against. Offsets count
 // from 0; a failure is 62 (nothing left) or 14 (over 32767 bytes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failed check's report, and the helpers the fuzz targets share.
 #include "fuzz_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of the fuzz targets: a broken invariant prints what was seen and aborts, so libFuzzer
 // keeps the input as a finding. Also the small helpers every target shares.
 #ifndef TORVIK_FUZZ_FUZZ_CHECK_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting arbitrary command texts into the run settings.
 //
 // Checked: SplitCommandWords returns settings or ends the run after the beep and

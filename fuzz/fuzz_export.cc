@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of the exports on arbitrary bytes: a name from a log, made UTF-8 and escaped for each
 // format.
 //

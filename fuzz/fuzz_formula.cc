@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounty formula evaluator on arbitrary formulas and values.
 //
 // Input: G (4 bytes), F, W, D, a, d, e (2 bytes each), then the formula. Each formula is

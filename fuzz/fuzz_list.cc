@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking list reader on arbitrary file contents.
 //
 // Input: a mode byte, a transfer byte, then the file. Bit 0 of the mode puts a date line and two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line and field readers on arbitrary bytes.
 //
 // Input: a count of operations, a repeat byte, a transfer byte, the operation bytes, then the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking row layouts on arbitrary lines.
 //
 // Input: a mode byte, then the line. Mode 0 takes the line as it is; modes 1 and 2 cut or pad it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text operations, the width conversions and the number texts on arbitrary bytes.
 //
 // Input: a width byte, a position byte, four bytes of a number, then the text. Checked: FitColumns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SVG bar chart: the labels and the values stand in the padding either side of the bars, which
 // are shares of the chart's width, so nothing in it is scaled.
 #include "export/bar_chart.h"

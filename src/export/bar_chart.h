@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An inline SVG chart of horizontal bars, one labelled bar per value, for the exported pages.
 #ifndef TORVIK_EXPORT_BAR_CHART_H_
 #define TORVIK_EXPORT_BAR_CHART_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers and widths of chart text.
 #include "export/chart_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the SVG charts: numbers for coordinates, and how wide a text is drawn, so that a
 // chart can leave room for its labels and keep them apart without a script to measure them.
 #ifndef TORVIK_EXPORT_CHART_TEXT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CSV export.
 #include "export/csv_export.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list as CSV (RFC 4180): a header line, then one line per pilot, lines ending in CR LF.
 #ifndef TORVIK_EXPORT_CSV_EXPORT_H_
 #define TORVIK_EXPORT_CSV_EXPORT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Escaping for CSV, JSON, HTML and Markdown.
 #include "export/escape.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Escaping a text for each format the list is exported in. Every text here is UTF-8, and every
 // function gives text that its format shows as the same characters, never as markup, a quote, a
 // field or a row of its own.

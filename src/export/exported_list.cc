@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list's heading and its entries for the exports.
 #include "export/exported_list.h"
 

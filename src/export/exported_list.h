@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking list as the exports show it: its title and date, and every pilot with its rank, its
 // names and its numbers.
 #ifndef TORVIK_EXPORT_EXPORTED_LIST_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pilot's view for the exports.
 #include "export/exported_pilot.h"
 

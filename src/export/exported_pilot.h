@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pilot as every export and the history show it, made once from its record: its rank, its names
 // in UTF-8 (by their numbers in the names of its list or history) and its numbers.
 #ifndef TORVIK_EXPORT_EXPORTED_PILOT_H_

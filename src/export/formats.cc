@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formats by name, and the writer of each.
 #include "export/formats.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formats of the export and of the history, by the names the options give them, and the
 // output of each.
 #ifndef TORVIK_EXPORT_FORMATS_H_

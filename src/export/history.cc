@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot history of a scan.
 #include "export/history.h"
 

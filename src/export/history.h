@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot history: the state of every entry of the ranking table after each log of a scan, and
 // its rank in the list's order at that point.
 #ifndef TORVIK_EXPORT_HISTORY_H_

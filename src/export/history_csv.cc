@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot history as CSV.
 #include "export/history_csv.h"
 

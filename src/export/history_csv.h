@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot history as CSV.
 #ifndef TORVIK_EXPORT_HISTORY_CSV_H_
 #define TORVIK_EXPORT_HISTORY_CSV_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot history's web page.
 #include "export/history_html.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot history as one self-contained web page.
 #ifndef TORVIK_EXPORT_HISTORY_HTML_H_
 #define TORVIK_EXPORT_HISTORY_HTML_H_

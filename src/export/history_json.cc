@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot history as JSON.
 #include "export/history_json.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot history as JSON.
 #ifndef TORVIK_EXPORT_HISTORY_JSON_H_
 #define TORVIK_EXPORT_HISTORY_JSON_H_

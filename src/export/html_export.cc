@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page export.
 #include "export/html_export.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list as one self-contained web page.
 #ifndef TORVIK_EXPORT_HTML_EXPORT_H_
 #define TORVIK_EXPORT_HTML_EXPORT_H_

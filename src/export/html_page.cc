@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page frame and its style sheet.
 #include "export/html_page.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame of a self-contained web page: UTF-8, Japanese, no external resource, with its style
 // inline for a screen, a phone's width, a dark scheme and print, and a small inline script that
 // sorts its table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON export.
 #include "export/json_export.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list as JSON (RFC 8259), UTF-8.
 #ifndef TORVIK_EXPORT_JSON_EXPORT_H_
 #define TORVIK_EXPORT_JSON_EXPORT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line charts of the history's page. The chart is drawn in CSS pixels across the width of its
 // block: the vertical places are fixed, the horizontal ones are shares of the plot's width (x in
 // per cent), and the lines themselves are a stretched inner SVG whose strokes keep their width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An inline SVG chart of lines over the logs, one line per pilot, for the history's page.
 #ifndef TORVIK_EXPORT_LINE_CHART_H_
 #define TORVIK_EXPORT_LINE_CHART_H_

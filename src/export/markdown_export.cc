@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Markdown export.
 #include "export/markdown_export.h"
 

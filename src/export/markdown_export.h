@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list as Markdown: a title line, the date and a pipe table (GitHub, CommonMark forums and
 // wikis).
 #ifndef TORVIK_EXPORT_MARKDOWN_EXPORT_H_

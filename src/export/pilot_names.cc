@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of an export or a history.
 #include "export/pilot_names.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names an export or a history shows, each distinct one kept once: converted to UTF-8 once and
 // known from then on by its number, so that a format that shows a name many times escapes it once.
 #ifndef TORVIK_EXPORT_PILOT_NAMES_H_

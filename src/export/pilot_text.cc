@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names as the console shows them, in UTF-8.
 #include "export/pilot_text.h"
 

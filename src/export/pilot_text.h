@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A name of the list (Shift-JIS, in its fixed column) as UTF-8 text for an export.
 #ifndef TORVIK_EXPORT_PILOT_TEXT_H_
 #define TORVIK_EXPORT_PILOT_TEXT_H_

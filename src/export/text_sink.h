@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a long output goes, piece by piece, so that it is never held whole.
 #ifndef TORVIK_EXPORT_TEXT_SINK_H_
 #define TORVIK_EXPORT_TEXT_SINK_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An entry's views as a stream of changes.
 #include "export/value_stream.h"
 

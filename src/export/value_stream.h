@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An entry's views from log to log, kept as the changes from one to the next in a few bytes.
 #ifndef TORVIK_EXPORT_VALUE_STREAM_H_
 #define TORVIK_EXPORT_VALUE_STREAM_H_

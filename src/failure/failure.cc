@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of run-time failures and the report line.
 #include "failure/failure.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-time failures and the tool's own stops.
 //
 // A run-time failure is a numbered failure of the services, the text and number operations, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounty formula and its postfix evaluator.
 //
 // The formula text is split into tokens once, when it is first evaluated after SetBountyFormula,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounty formula: the program-wide postfix formula text and its evaluator.
 #ifndef TORVIK_FORMULA_BOUNTY_FORMULA_H_
 #define TORVIK_FORMULA_BOUNTY_FORMULA_H_

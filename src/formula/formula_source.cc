@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the bounty formula comes from, and its announcement on the console.
 #include "formula/formula_source.h"
 

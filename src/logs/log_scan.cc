@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scanning the selected logs with a progress line per file, merging every ranking row.
 #include "logs/log_scan.h"
 

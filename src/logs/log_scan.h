@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scanning the selected logs with a progress line per file, merging every ranking row.
 #ifndef TORVIK_LOGS_LOG_SCAN_H_
 #define TORVIK_LOGS_LOG_SCAN_H_

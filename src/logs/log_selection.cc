@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing the log files of an update run.
 #include "logs/log_selection.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing the log files of an update run.
 #ifndef TORVIK_LOGS_LOG_SELECTION_H_
 #define TORVIK_LOGS_LOG_SELECTION_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The personal data mode: AK data files summarised as rows of PILOT.TXT.
 #include "personal/personal_data.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The personal data mode: AK data files summarised as rows of PILOT.TXT.
 #ifndef TORVIK_PERSONAL_PERSONAL_DATA_H_
 #define TORVIK_PERSONAL_PERSONAL_DATA_H_

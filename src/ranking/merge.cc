@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Merging one ranking row from a log into the table.
 #include "ranking/merge.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Merging one ranking row from a log into the table.
 #ifndef TORVIK_RANKING_MERGE_H_
 #define TORVIK_RANKING_MERGE_H_

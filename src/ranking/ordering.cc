@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking order. The result is exactly that of a gnome sort over adjacent pairs (which only
 // exchanges a pair strictly out of order, so it is stable), reached with a stable sort and at most
 // Count() - 1 exchanges instead of a number growing with the square of the table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking order: bounty descending, then G ascending, stable.
 #ifndef TORVIK_RANKING_ORDERING_H_
 #define TORVIK_RANKING_ORDERING_H_

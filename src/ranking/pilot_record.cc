@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot record.
 #include "ranking/pilot_record.h"
 

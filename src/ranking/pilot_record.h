@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot record: one entry of the ranking table, its fixed-width texts and its numbers.
 #ifndef TORVIK_RANKING_PILOT_RECORD_H_
 #define TORVIK_RANKING_PILOT_RECORD_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranks the list shows: 1, 2, 3, ... for its living entries in the order they are shown; a
 // dead entry is left out of the list and takes no rank. The list writer, the export and the
 // history all count them here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking list file: reading it into the table, formatting a row, writing the list anew.
 #ifndef TORVIK_RANKING_RANKING_LIST_H_
 #define TORVIK_RANKING_RANKING_LIST_H_

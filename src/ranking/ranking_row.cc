@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recognising ranking rows and turning them into pilot records.
 #include "ranking/ranking_row.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two ranking row layouts: recognising a line as a row, and turning a row into a record.
 #ifndef TORVIK_RANKING_RANKING_ROW_H_
 #define TORVIK_RANKING_RANKING_ROW_H_

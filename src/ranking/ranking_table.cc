@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking table and its first-match index by pilot and by owner.
 #include "ranking/ranking_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking table: the entries of one update run, numbered from 1, growing only by appending,
 // at most 1023 entries. It keeps an index of the entries by pilot and by owner so that the merge
 // finds the first matching entry without scanning the table.

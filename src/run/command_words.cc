@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting the command text into words and the words into the run settings.
 #include "run/command_words.h"
 

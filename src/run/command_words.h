@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting the command text into the run settings.
 #ifndef TORVIK_RUN_COMMAND_WORDS_H_
 #define TORVIK_RUN_COMMAND_WORDS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The export run.
 #include "run/export_run.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The export run: the ranking list read as the update run reads it and written to standard output
 // in UTF-8 as CSV, JSON, Markdown or a web page.
 #ifndef TORVIK_RUN_EXPORT_RUN_H_

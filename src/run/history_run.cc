@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history run.
 #include "run/history_run.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history run: the update run's reading and merging, log by log, written to standard output
 // as the pilots' history instead of a new list.
 #ifndef TORVIK_RUN_HISTORY_RUN_H_

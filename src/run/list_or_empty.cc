@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list a run starts from.
 #include "run/list_or_empty.h"
 

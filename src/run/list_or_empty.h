@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking list a run starts from: the list file, or an empty table when there is none yet.
 #ifndef TORVIK_RUN_LIST_OR_EMPTY_H_
 #define TORVIK_RUN_LIST_OR_EMPTY_H_

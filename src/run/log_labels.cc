@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The labels of a history's logs.
 #include "run/log_labels.h"
 

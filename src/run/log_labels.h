@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The labels of the logs of a history: each log's date where its name reads as one, else its name,
 // every label its log's own.
 #ifndef TORVIK_RUN_LOG_LABELS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry of the torvik binary.
 #include "run/startup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of the command line.
 #include "run/options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of the command line, looked at on the program's arguments before anything else
 // happens, and the words that are left for the command text.
 #ifndef TORVIK_RUN_OPTIONS_H_

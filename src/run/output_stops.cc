@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ends of a run whose output goes to standard output.
 #include "run/output_stops.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ends of a run whose output goes to standard output (an export, a history): its messages go
 // to standard error instead of the console, with the exit status that tells what happened; and
 // the end of a run whose job is the console's output.

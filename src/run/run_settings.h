@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run settings: fixed by start-up, only read afterwards.
 #ifndef TORVIK_RUN_RUN_SETTINGS_H_
 #define TORVIK_RUN_RUN_SETTINGS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and the end of every run.
 #include "run/startup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the options, the banner, the command text and the choice of mode, and the one path by
 // which every run ends.
 #ifndef TORVIK_RUN_STARTUP_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking update run.
 #include "run/update_run.h"
 

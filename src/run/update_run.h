@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking update run: read the list, select and scan the logs, sort, write the list.
 #ifndef TORVIK_RUN_UPDATE_RUN_H_
 #define TORVIK_RUN_UPDATE_RUN_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The usage text, line by line as the user sees it.
 #include "run/usage.h"
 

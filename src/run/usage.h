@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The usage text shown for an empty command line.
 #ifndef TORVIK_RUN_USAGE_H_
 #define TORVIK_RUN_USAGE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model: cursor, wrapping and the rules of printed text. Text goes to the output
 // of the mode in runs of whole characters, as much of a row at a time as fits. Also the console
 // kept in memory for a run whose standard output carries an export.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console: one model of an 80-column, 25-row screen with a cursor, shown either on a terminal
 // (ANSI sequences, colours, hidden cursor) or as a plain transcript (one LF-ended line per screen
 // row, in its final state). Column arithmetic is in Shift-JIS bytes whatever the output encoding.

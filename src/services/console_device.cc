@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console devices share on every platform: the note of a failed output, the keys.
 #include "services/console_device.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console device of a run: bytes to a file descriptor (standard output), keys from the
 // keyboard of standard input (console_device_posix.cc, console_device_windows.cc).
 #ifndef TORVIK_SERVICES_CONSOLE_DEVICE_H_

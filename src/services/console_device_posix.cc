@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing to the descriptor whatever it takes, on POSIX.
 #include "services/console_device.h"
 

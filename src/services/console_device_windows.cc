@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing standard output on Windows: to a console through WriteConsoleW (the console's bytes are
 // UTF-8 then), to a file or a pipe byte for byte.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving, changing and restoring the console's output mode.
 #include "services/console_mode_windows.h"
 

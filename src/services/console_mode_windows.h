@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's output mode on Windows: virtual terminal processing switched on for the escape
 // sequences of terminal mode, and the mode found given back at the end of the run. Windows only.
 #ifndef TORVIK_SERVICES_CONSOLE_MODE_WINDOWS_H_

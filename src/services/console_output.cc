@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal and the transcript output of the screen model; a transcript row is a buffer of
 // bytes emitted in one piece.
 #include "services/console_output.h"

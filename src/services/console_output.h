@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two ways of showing the screen model: a terminal (ANSI sequences, colours, the hidden
 // cursor, CR LF at each wrap) or a plain transcript (one LF-ended line per screen row, each row
 // emitted once in its final state). The model decides where each character goes; an output turns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory lock: the directory found as the file replacement finds it, locked through the
 // current disk.
 #include "services/directory_lock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run per file at a time: an advisory lock (flock) on the directory that holds a file's final
 // target. Locking the directory leaves no lock file beside the file, and every run that replaces
 // a file in that directory takes the same lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wildcard matching by characters, the directory listing, and the one search FindNext continues.
 #include "services/directory_search.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory search behind FindFirst and FindNext (services/files.h).
 #ifndef TORVIK_SERVICES_DIRECTORY_SEARCH_H_
 #define TORVIK_SERVICES_DIRECTORY_SEARCH_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current disk: the real one unless a test put another in its place.
 #include "services/disk.h"
 

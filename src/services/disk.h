@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file system as the file services see it.
 //
 // Every system call the file services make goes through the current Disk, so that tests can put a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real disk: thin wrappers over the POSIX file calls, retrying those interrupted by a signal.
 #include "services/disk.h"
 

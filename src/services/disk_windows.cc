@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real disk on Windows: the wide-character file functions, with every host path converted
 // from Shift-JIS by code page 932. Descriptors are the C runtime's, each over a file handle.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS names to host paths: the drive variables, the separators, the letter-case lookup.
 #include "services/dos_path.h"
 

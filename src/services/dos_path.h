@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS file names on the host file system.
 //
 // A name such as "A:\QV\RANK.LST" becomes a host path: a drive prefix (a letter and ":") is

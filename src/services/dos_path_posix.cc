@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host paths on POSIX: a drive letter is only what its TORVIK_DRIVE_<L> maps, and "/" is the one
 // root.
 #include "services/dos_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host paths on Windows: drive letters are real drives, and a path's root is a drive ("C:",
 // "C:/"), a server's share ("//server/share/") or "/" (the root of the current drive).
 #include "services/dos_path.h"

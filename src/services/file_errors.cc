@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of file system errors and the failures they give.
 #include "services/file_errors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the errors of the file system become the tool's run-time failures.
 #ifndef TORVIK_SERVICES_FILE_ERRORS_H_
 #define TORVIK_SERVICES_FILE_ERRORS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The buffered reader: lines are found with memchr, fields byte by byte.
 #include "services/file_reader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffered reading of one open text file: lines, fields, positions.
 //
 // The file is read in blocks through the current disk, never byte by byte and never whole. The

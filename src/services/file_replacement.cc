@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The temporary file of a replacement: its name, its creation, putting it in place, removing it,
 // and the static record of it that a signal handler can use.
 #include "services/file_replacement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file whole: the new content goes to a hidden temporary file beside the final target
 // and is renamed over it only when complete, so a failure or a signal never leaves a partly
 // written file in its place.

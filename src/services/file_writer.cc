@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The write buffer: one large write per 64 KiB, short writes continued.
 #include "services/file_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffered writing of one open file through the current disk.
 #ifndef TORVIK_SERVICES_FILE_WRITER_H_
 #define TORVIK_SERVICES_FILE_WRITER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two channels: opening, reading, writing and closing the files behind them.
 #include "services/files.h"
 

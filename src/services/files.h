@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-file services on channels 1 and 2, and the directory search.
 //
 // File names are Shift-JIS texts in DOS form ("A:\QV\RANK.LST", "930815.LOG") or Linux paths; they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard: keys from standard input without waiting. A terminal is read in non-canonical
 // mode without echo, and only by the run that polls keys, only while it is in the terminal's
 // foreground process group, and only when the terminal is also where the run's screen goes (in

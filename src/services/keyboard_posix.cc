@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading keys: the terminal's mode set and restored, ESC told apart from the sequences of the
 // cursor and function keys, and other input taken a byte at a time.
 #include "services/keyboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys on Windows: the key events of a console, read without waiting; other input a byte at a
 // time (a pipe only when a byte is waiting in it).
 #include <windows.h>

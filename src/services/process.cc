@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the process services that are the same on every platform: the command line, the
 // console settings, the environment's names, the notes on standard error and the failure report.
 // The platform's parts are in process_posix.cc and process_windows.cc.

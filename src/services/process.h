@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process services: the command line, the environment, the system date, the start and the end
 // of the process (standard descriptors, signals, locale, console mode, keyboard mode) and the
 // failure report. The platform's parts are in process_posix.cc and process_windows.cc.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process on POSIX: its start and end, the arguments, the environment, the date, and the lines
 // on standard error and standard output.
 #include "services/process.h"

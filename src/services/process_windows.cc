@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process on Windows: its start and end, the arguments and the environment through the
 // wide-character functions (code page 932), the date, and the lines on standard error and output.
 #include <windows.h>

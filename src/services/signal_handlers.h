@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals of a run. SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
 // SIGPROF and SIGXCPU end it at once: the console's end is sent (on a terminal: colour reset,
 // cursor shown, a line end when the row holds anything), waiting at most 200 ms in all for a slow

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handlers of the ending signals, of the stop and of the continuation.
 #include "services/signal_handlers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console control handler on Windows: Ctrl-C, Ctrl-Break and the closing of the console end a
 // run as the ending signals do on POSIX. The handler runs on a thread of its own, so it first
 // stops the run's thread where it is; then it removes a pending temporary file, writes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion one character at a time; each character's form is kept after its first use, so a
 // screen row costs table lookups, not calls of the system's conversion (sjis_to_utf8_posix.cc,
 // sjis_to_utf8_windows.cc).

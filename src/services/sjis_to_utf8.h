@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shift-JIS (the CP932 table, in which 0x5C is the backslash) to UTF-8, for a console whose locale
 // expects UTF-8. Files are never converted; only what the console shows.
 #ifndef TORVIK_SERVICES_SJIS_TO_UTF8_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's CP932 table through iconv (glibc).
 #include <iconv.h>
 

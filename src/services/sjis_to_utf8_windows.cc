@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows' code page 932 table, through UTF-16. Its one-byte extras (0x80, 0xA0, 0xFD-0xFF, which
 // Windows maps to private characters) have no form here, as in the CP932 table of glibc.
 #include <windows.h>

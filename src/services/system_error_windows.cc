@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of Windows errors and their errno values.
 #include "services/system_error_windows.h"
 

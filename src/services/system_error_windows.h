@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The errors of Windows as the errno values of the same meaning, which the file services map to
 // the tool's failures (services/file_errors.h). Windows only.
 #ifndef TORVIK_SERVICES_SYSTEM_ERROR_WINDOWS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's version string, which the banner shows and the list writer writes on the list's last
 // line, and the version line of --version.
 #ifndef TORVIK_SERVICES_VERSION_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions through MultiByteToWideChar and WideCharToMultiByte, and writing to a console.
 #include "services/wide_text_windows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text for the wide-character functions of Windows: Shift-JIS names through code page 932, the
 // tool's own UTF-8 texts through UTF-8, and the lines that go to a console. Windows only.
 #ifndef TORVIK_SERVICES_WIDE_TEXT_WINDOWS_H_

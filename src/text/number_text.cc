@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting names into fixed columns, and the text form of numbers.
 #include "text/number_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting names into fixed columns, and the text form of numbers.
 #ifndef TORVIK_TEXT_NUMBER_TEXT_H_
 #define TORVIK_TEXT_NUMBER_TEXT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shift-JIS character rules and the byte and character operations on texts.
 #include "text/sjis.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shift-JIS character rules and the byte and character operations on texts.
 //
 // A text is a std::string holding Shift-JIS bytes. Positions and counts start at 1. Byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Full-width / half-width conversion of Shift-JIS text.
 #include "text/width.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Full-width / half-width conversion of Shift-JIS text, with the width table and the voiced kana
 // table as data. None of these fails; every byte string is accepted.
 #ifndef TORVIK_TEXT_WIDTH_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The width table and the voiced kana table.
 #include "text/width_tables.h"
 

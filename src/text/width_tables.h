@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The width table (half-width forms of the punctuation and katakana rows) and the voiced kana
 // table, as data.
 #ifndef TORVIK_TEXT_WIDTH_TABLES_H_

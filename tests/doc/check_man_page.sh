@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Renders the man page as a user's man would and fails on any warning or error of groff or man.
 # Given the bug address, checks that the page as built names it in BUGS and keeps no placeholder.
 # Exits 77 (skipped) where groff is not installed.

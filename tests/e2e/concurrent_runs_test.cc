@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs that overlap on one list: the second waits for the first (saying so once on standard
 // error) and then merges into the list the first left, so no run's pilots are lost. The lock is
 // on the directory, so nothing new appears beside the list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit status of every way a run ends, so that a script can tell a job done (0) from an own
 // stop before it was done (1), a usage error (2) and a run-time failure (255); and why a run did
 // not do its job, on standard error: one line for each stop and run-time failure when standard

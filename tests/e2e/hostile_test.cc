@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary on hostile input: binary garbage, huge files without a line end, the longest lines,
 // NUL and Ctrl-Z bytes in odd places, random list and data files, a huge formula, odd log names.
 // Every run must end by one of the ways a run may end (exit status 0, 1 for an own stop before the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file writes interrupted: by SIGTERM, SIGQUIT, SIGUSR1, SIGALRM and SIGKILL at random
 // moments of a run that replaces a file (an update run on a list of a thousand entries, the
 // personal data mode on a thousand data files), and by a file size limit that fills the disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's keyboard mode belongs to whoever reads the keys: a run whose output goes to a
 // pager leaves it to the pager, a background run never touches it, and the update run that owns
 // it sets it again when a Ctrl-Z could not stop it (no job control), so ESC still works.

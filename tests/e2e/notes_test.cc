@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The notes on standard error where a run would otherwise fail silently, as far as the scenarios
 // cannot show them: standard output that cannot be written.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options as a user types them: what the run shows on standard output and standard error,
 // its exit status, and that an option error leaves the directory exactly as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tool writes, where the entry it writes is not an ordinary file of the user's: a
 // read-only list stays as it is, a list replaced by root keeps its owner, its ACL and extended
 // attributes, another user's symbolic link is not followed nor another user's list in a sticky

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the binary on every scenario under tests/e2e/scenarios/ and compares, byte for byte, the
 // files the run leaves, its console transcript and its exit status.
 //

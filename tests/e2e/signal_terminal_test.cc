@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals that end a run on a terminal: the run ends by the signal, waiting at most 200 ms for a
 // terminal whose output is stopped (Ctrl-S) or that nobody reads, and leaves the terminal as it
 // found it (canonical mode with echo, colour reset and cursor shown when the terminal takes them),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Escape sequences in data never reach the terminal: names in rows, file names, a formula and the
 // texts of a stop or a failure report hold ESC sequences, and every ESC the terminal receives must
 // begin one of the tool's own sequences (colour, cursor shown or hidden, home, clear, column).

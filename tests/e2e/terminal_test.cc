@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary in a real terminal: colours, the hidden cursor, the keyboard.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering Markdown as GitHub does, with cmark-gfm (Debian's cmark-gfm, GitHub's own renderer)
 // and its autolink, table, strikethrough and task list extensions, for the tests that check what
 // a forum makes of an export. A test calls TORVIK_SKIP_WITHOUT_CMARK_GFM() first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a tool of the system through the shell for the export tests that read an export back
 // with it (python3, cmark-gfm, pdftotext), and the check that the tool is there.
 #ifndef TORVIK_TESTS_EXPORT_COMMAND_OUTPUT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CSV export: its exact form, and hostile names read back whole by a CSV parser that
 // takes the byte order mark as a spreadsheet does.
 #include "export/csv_export.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Escaping for each export format: hostile names come out as text.
 #include "export/escape.h"
 

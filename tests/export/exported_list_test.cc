@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list's heading and entries as the exports take them from the list file.
 #include "export/exported_list.h"
 

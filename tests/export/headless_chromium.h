@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering a web page in headless Chromium for the tests of the exported pages: the page's text
 // after the browser has parsed it (--dump-dom) and a screenshot (--screenshot). A test calls
 // TORVIK_SKIP_WITHOUT_CHROMIUM() first, so it is skipped (CTest's skip status) where no browser is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot history as CSV, JSON and a web page, on a small history made by hand.
 #include <gtest/gtest.h>
 

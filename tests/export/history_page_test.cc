@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history's web page as headless Chromium renders it: the ten names in its text, one line per
 // pilot in each chart, and a screenshot (history_page.png and history_page_phone.png in the
 // tests' build folder) for a person to look at.

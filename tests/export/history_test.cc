@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pilot history: the labels of the logs and every entry's state and rank after each log.
 #include "export/history.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page export: its table and chart, hostile names as text, and the page as Chromium
 // renders it.
 #include "export/html_export.h"

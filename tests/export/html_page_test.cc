@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page frame: self-contained, Japanese, UTF-8, and as the browser parses it.
 #include "export/html_page.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON export: its exact form, and hostile names read back whole by a JSON parser.
 #include "export/json_export.h"
 

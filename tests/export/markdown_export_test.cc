@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Markdown export: its exact form, and hostile names that GitHub's renderer shows as text in
 // their own cells, never as markup, a link or a mention.
 #include "export/markdown_export.h"

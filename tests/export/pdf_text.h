@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of a printed page, page by page, with pdftotext (Debian's poppler-utils), for the tests
 // that check where a printed page breaks. A test calls TORVIK_SKIP_WITHOUT_PDFTOTEXT() first.
 #ifndef TORVIK_TESTS_EXPORT_PDF_TEXT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names of the list as UTF-8, converted as the console converts them.
 #include "export/pilot_text.h"
 

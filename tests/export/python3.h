@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a Python 3 check on a file, for the tests that read an export with a standard parser
 // (json, csv). A test calls TORVIK_SKIP_WITHOUT_PYTHON3() first.
 #ifndef TORVIK_TESTS_EXPORT_PYTHON3_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lists for the export tests: plain Japanese names, and names that are markup, quotes, separators
 // and controls in one format or another.
 #ifndef TORVIK_TESTS_EXPORT_SAMPLE_LISTS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The value stream: an entry's numbers from log to log, kept as changes, and read back.
 #include "export/value_stream.h"
 

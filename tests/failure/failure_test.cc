@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of run-time failures: each failure's number and the text its report shows.
 #include "failure/failure.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EvaluateBounty: the postfix evaluator's values, its four messages and its arithmetic failures.
 #include "formula/bounty_formula.h"
 

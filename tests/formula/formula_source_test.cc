@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadBountyFormula: QV46.DTF, KANKYOU.DTF or the default formula, and what the console says.
 #include "formula/formula_source.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scanning logs: the progress line byte for byte, the keyboard poll at each KB, and the rows
 // handed to the merge.
 #include "logs/log_scan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing the logs of an update run: by pattern, by date in automatic mode, and the stop when
 // nothing is selected.
 #include "logs/log_selection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MergeLogRow: which entry a log row matches, when it replaces it, and what the console shows.
 #include "ranking/merge.h"
 

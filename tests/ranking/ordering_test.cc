@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SortRankingTable: bounty descending, G ascending, ties kept in table order.
 #include "ranking/ordering.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking list file: the row writer, reading a list, writing it anew, and the round trip.
 #include "ranking/ranking_list.h"
 

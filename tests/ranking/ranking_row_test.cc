@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two ranking row layouts: recognising a row and turning it into a pilot record.
 #include "ranking/ranking_row.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking table: entry numbers, its 1023 entries and its index by pilot and by owner.
 #include "ranking/ranking_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SplitCommandWords: the run settings taken from the command text, and too many words.
 #include "run/command_words.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // torvik --dry-run: the same console output and exit status as the run without it, and the list
 // file untouched, with no temporary file made beside it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // torvik --export=FORMAT as a user runs it: standard output holds the export alone, standard error
 // the one line of a stop, and no file is ever written.
 #include <gtest/gtest.h>

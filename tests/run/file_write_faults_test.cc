@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole run whose file write fails at each step of the write path, for the two files the tool
 // replaces (the list of an update run, PILOT.TXT of the personal data mode): the run ends with
 // the failure report and exit status 255, the old file stays byte for byte, and no temporary file

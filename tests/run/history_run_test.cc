@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history run of the built binary: after each log, the bounties and ranks it gives are those
 // of the list that an update run writes after the logs up to that one; and it shows, reads and
 // writes nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list a run starts from: only a list that does not exist yet is an empty table; every other
 // failure of the reading reaches the run, which must not replace such a list.
 #include "run/list_or_empty.h"

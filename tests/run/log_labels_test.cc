@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The labels of a history's logs: the date a name reads as, else the name, each label its own.
 #include "run/log_labels.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of the command line: what each argument list asks for, and which option wins.
 #include "run/options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web pages of the export and of the history as the binary writes them for a season that
 // starts mid-season, in headless Chromium: sorted by the page's address, laid out at every width
 // from 320 to 1920 pixels with no label over another, no text under 12 pixels and no name broken,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console device on a descriptor: everything written arrives; a reader that has gone makes
 // the output disappear without ending the run.
 #include "services/console_device.h"

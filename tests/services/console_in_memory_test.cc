@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console kept in memory for a run whose standard output carries an export.
 #include <gtest/gtest.h>
 

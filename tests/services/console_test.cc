@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model in both modes: wrapping, overwriting, rows, tabs, colours and the end.
 #include "services/console.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run per list at a time: the lock of the list's directory is waited for, at most as long as
 // the run was told, and given up with a note and status 1.
 #include "services/directory_lock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lock of a list's directory on Windows, a named mutex: every spelling of the directory is the
 // same lock, a second lock is refused until the first is released, and a run started while
 // another process holds it waits for it or, with --wait=0, gives up with status 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory search: DOS wildcards by characters, what counts as a file, order, the end.
 #include "services/directory_search.h"
 

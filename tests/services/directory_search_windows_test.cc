@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory search on Windows: names in byte order of their code page 932 form, without the
 // names beginning with ".", the hidden and the system files and the directories; a name without a
 // code page 932 form is left out and named once on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS names on the host: drives, separators, letter case, and what opening and creating find.
 #include "services/dos_path.h"
 

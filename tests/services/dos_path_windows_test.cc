@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host paths on Windows: drive letters are real drives unless TORVIK_DRIVE_<L> maps them, and the
 // roots of drives and shares stay whole when a path is cut into its directory and its name.
 #include <gtest/gtest.h>

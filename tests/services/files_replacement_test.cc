@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file whole: the new content appears only complete, the old one stays byte for byte
 // when any step fails, and no temporary file is ever left behind.
 #include <gtest/gtest.h>

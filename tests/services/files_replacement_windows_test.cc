@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing the list on Windows: the new content waits in a hidden temporary file beside the list,
 // which is moved over it whole; the old file's attributes and its name as the directory holds it
 // stay; a read-only list is refused; the temporary files of ended runs go under the lock.

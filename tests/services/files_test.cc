@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing through the channels: line ends, the end mark, NUL bytes, fields,
 // positions, limits, buffering and the failures of the channel operations.
 #include "services/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard on a pipe, a file and a pseudo-terminal.
 #include "services/keyboard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys on Windows: a console's key events (ESC, the cursor and function keys, characters in code
 // page 932) read without waiting and only by the run that polls keys on its own console; a pipe
 // or a file one byte per poll, never waiting, and nothing more once it is exhausted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line, the environment, the date, the console mode and the failure report.
 #include "services/process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals end a run at once with the console and the keyboard restored; a stop gives the
 // terminal back and a continuation takes it again.
 #include "services/signal_handlers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shift-JIS to UTF-8 for the console.
 #include "services/sjis_to_utf8.h"
 

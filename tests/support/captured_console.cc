@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The captured console: a device that keeps the bytes in memory and gives the keys one at a time.
 #include "support/captured_console.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console for tests: its output is kept in memory and its keys come from a given text.
 #ifndef TORVIK_TESTS_SUPPORT_CAPTURED_CONSOLE_H_
 #define TORVIK_TESTS_SUPPORT_CAPTURED_CONSOLE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A child that ends at once, waited for.
 #include "support/ended_process.h"
 

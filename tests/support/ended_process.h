@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A process id that no process has, for the tests of what belongs to a run that is gone.
 #ifndef TORVIK_TESTS_SUPPORT_ENDED_PROCESS_H_
 #define TORVIK_TESTS_SUPPORT_ENDED_PROCESS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A child that ends at once (the binary's --version), waited for.
 #include <windows.h>
 

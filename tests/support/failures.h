@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catching the run-time failure a call raises, for the tests' comparisons.
 #ifndef TORVIK_TESTS_SUPPORT_FAILURES_H_
 #define TORVIK_TESTS_SUPPORT_FAILURES_H_

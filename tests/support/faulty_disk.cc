@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault-injecting disk: counts every call, fails the chosen one, forwards the rest.
 #include "support/faulty_disk.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A disk that forwards to another one and fails chosen calls on demand, so that tests can check
 // what the file services do when a step of their work fails (nothing lost, nothing left behind).
 #ifndef TORVIK_TESTS_SUPPORT_FAULTY_DISK_H_

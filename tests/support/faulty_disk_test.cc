@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault-injecting disk fails exactly the chosen call, once, and forwards everything else.
 #include "support/faulty_disk.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extended attributes through the xattr calls of glibc.
 #include "support/file_attributes.h"
 

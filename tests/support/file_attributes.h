@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extended attributes and ACLs of files, for the tests that check they are carried over.
 #ifndef TORVIK_TESTS_SUPPORT_FILE_ATTRIBUTES_H_
 #define TORVIK_TESTS_SUPPORT_FILE_ATTRIBUTES_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the tests of the file services: swapping the disk (and, from failures.h, catching a
 // run-time failure).
 #ifndef TORVIK_TESTS_SUPPORT_FILES_TESTING_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lock taken with flock on a descriptor of the directory.
 #include "support/held_lock.h"
 

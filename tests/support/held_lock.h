@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Another process's hold on the lock of a directory, as a run at work holds it (or anyone who may
 // read the directory), for the tests of what a run does while it waits.
 #ifndef TORVIK_TESTS_SUPPORT_HELD_LOCK_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lock taken on Windows as a run takes it (the directory's named mutex), by this process: a
 // run started from the test, or a lock asked for in it, finds it held.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-memory disk: a map of names to bytes and a table of open descriptors with their offsets.
 #include "support/memory_disk.h"
 

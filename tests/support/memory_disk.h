@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A disk held in memory for the fuzz targets and the unit tests: files are byte strings in one flat
 // directory, so a caller can hand its bytes to the file services without touching the real file
 // system.

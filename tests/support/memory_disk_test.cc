@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-memory disk answers as the real one does for the calls the file services make.
 #include "support/memory_disk.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The child on a pseudo-terminal: forkpty, with a pipe for the child's reports.
 #include "support/pty_child.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A child process on a pseudo-terminal of its own, for the tests of what a user's terminal sees.
 #ifndef TORVIK_TESTS_SUPPORT_PTY_CHILD_H_
 #define TORVIK_TESTS_SUPPORT_PTY_CHILD_H_

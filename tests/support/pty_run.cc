@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the binary on a pseudo-terminal, typing the keys once the output shows the awaited
 // text.
 #include "support/pty_run.h"

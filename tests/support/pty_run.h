@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the built torvik binary on a pseudo-terminal, as in a user's terminal.
 #ifndef TORVIK_TESTS_SUPPORT_PTY_RUN_H_
 #define TORVIK_TESTS_SUPPORT_PTY_RUN_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row builders padding each column to its width, and the list around them.
 #include "support/ranking_rows.h"
 

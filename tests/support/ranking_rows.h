@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building ranking rows column by column and list files row by row for the tests, and showing a
 // record's fields.
 #ifndef TORVIK_TESTS_SUPPORT_RANKING_ROWS_H_

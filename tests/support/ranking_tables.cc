@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building a table from rows and listing its entries.
 #include "support/ranking_tables.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ranking tables for the tests: one made from list rows, and a table's entries shown one by one.
 #ifndef TORVIK_TESTS_SUPPORT_RANKING_TABLES_H_
 #define TORVIK_TESTS_SUPPORT_RANKING_TABLES_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading files through a stream, descriptors by poll and read.
 #include "support/read_all.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the whole of a file or of a descriptor, for the tests' comparisons.
 #ifndef TORVIK_TESTS_SUPPORT_READ_ALL_H_
 #define TORVIK_TESTS_SUPPORT_READ_ALL_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The usual run of the binary in a test's directory, on every platform (the runs themselves:
 // run_binary_posix.cc, run_binary_windows.cc).
 #include "support/run_binary.h"

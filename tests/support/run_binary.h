@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the built torvik binary as a user would, for the end-to-end tests.
 #ifndef TORVIK_TESTS_SUPPORT_RUN_BINARY_H_
 #define TORVIK_TESTS_SUPPORT_RUN_BINARY_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the binary in a child process with its own environment, input, limits, signal and
 // timeout, its output collected through files or pipes.
 #include "support/run_binary.h"

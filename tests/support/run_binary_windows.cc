@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the binary on Windows: CreateProcessW with its own environment block, working directory
 // and standard handles on files, waited for with a timeout. The arguments and the environment are
 // Shift-JIS, converted with code page 932 as the binary converts them back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catching what a block of a test writes on standard error.
 #ifndef TORVIK_TESTS_SUPPORT_STANDARD_ERROR_H_
 #define TORVIK_TESTS_SUPPORT_STANDARD_ERROR_H_

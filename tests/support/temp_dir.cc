@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The temporary directory, and the scoped changes of the current directory and the environment.
 #include "support/temp_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temporary directory for a test, removed with everything in it when the test ends.
 #ifndef TORVIK_TESTS_SUPPORT_TEMP_DIR_H_
 #define TORVIK_TESTS_SUPPORT_TEMP_DIR_H_

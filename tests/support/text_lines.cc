@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting texts into lines and joining lines and pieces into texts.
 #include "support/text_lines.h"
 

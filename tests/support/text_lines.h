@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts made of lines and repeated pieces, for building the tests' inputs and reading outputs.
 #ifndef TORVIK_TESTS_SUPPORT_TEXT_LINES_H_
 #define TORVIK_TESTS_SUPPORT_TEXT_LINES_H_

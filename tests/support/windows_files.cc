@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Attributes, wide names and a redirected standard error through the Windows functions.
 #include "support/windows_files.h"
 

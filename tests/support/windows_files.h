@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files made as a Windows user makes them, for the tests of the Windows services: attributes set,
 // names in code page 932 or in UTF-16. Windows only.
 #ifndef TORVIK_TESTS_SUPPORT_WINDOWS_FILES_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting names into columns, fixed fields, and reading and writing numbers as text.
 #include "text/number_text.h"
 

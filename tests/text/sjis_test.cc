@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character boundaries and the byte and character operations on Shift-JIS texts.
 #include "text/sjis.h"
 

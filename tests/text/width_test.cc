@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Full-width / half-width conversion and its tables.
 #include "text/width.h"
 
