@@ -102,11 +102,13 @@ BinaryResult RunIn(const fs::path& dir, const std::vector<std::string>& argument
 }
 
 // The season's logs in a folder, its first twelve days already merged into START.LST, and the
-// export of that list and the history from it (the logs from its date on) as pages in the
-// build folder.
+// export of that list and the history from it (the logs from its date on) as pages in a folder of
+// the suite's own: ctest runs each test of the suite in a process of its own, all at once, so
+// pages in a shared place would be rewritten while another test reads them.
 class WebPagesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    pages_ = new TempDir;
     TempDir dir;
     WebSeason season;
     for (int day = 1; day <= 30; ++day) {
@@ -124,14 +126,19 @@ class WebPagesTest : public ::testing::Test {
     ASSERT_EQ(history.exit_status, 0) << history.standard_error;
     std::ofstream(HistoryPage(), std::ios::binary) << history.standard_output;
   }
-  static void TearDownTestSuite() { delete csv_; }
+  static void TearDownTestSuite() {
+    delete csv_;
+    delete pages_;
+  }
 
-  static fs::path ExportPage() { return fs::absolute("season-export.html"); }
-  static fs::path HistoryPage() { return fs::absolute("season-history.html"); }
+  static fs::path ExportPage() { return pages_->File("season-export.html"); }
+  static fs::path HistoryPage() { return pages_->File("season-history.html"); }
 
+  static TempDir* pages_;
   static std::string* csv_;  // the export of START.LST as CSV
 };
 
+TempDir* WebPagesTest::pages_ = nullptr;
 std::string* WebPagesTest::csv_ = nullptr;
 
 // The CSV's rows, the byte order mark and the header left out, split at the commas (the names
