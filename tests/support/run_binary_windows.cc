@@ -100,7 +100,9 @@ BinaryResult RunTorvikBinary(const BinaryRun& run) {
   CloseHandle(startup.hStdInput);
   CloseHandle(startup.hStdOutput);
   CloseHandle(startup.hStdError);
-  if (!started) throw std::runtime_error("CreateProcessW failed");
+  if (!started) {
+    throw std::runtime_error("CreateProcessW failed with error " + std::to_string(GetLastError()));
+  }
 
   BinaryResult result;
   const DWORD wait = run.timeout.count() > 0 ? static_cast<DWORD>(run.timeout.count()) : INFINITE;
